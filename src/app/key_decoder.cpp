@@ -1,0 +1,159 @@
+#include "app/key_decoder.hpp"
+
+#include "app/cp437.hpp"
+
+namespace vigenere {
+
+namespace {
+
+using State = KeyDecoder::State;
+
+constexpr std::uint8_t LineFeed = 0x0A;
+constexpr std::uint8_t Delete = 0x7F;
+
+DecodeStep consumed(std::optional<Key> key = std::nullopt) { return {key, true}; }
+
+// The sequence ends before this byte, which is then looked at afresh.
+DecodeStep endsBefore(KeyDecoder& decoder, Key key) {
+    decoder = KeyDecoder{};
+    return {key, false};
+}
+
+DecodeStep finished(KeyDecoder& decoder, Key key) {
+    decoder = KeyDecoder{};
+    return {key, true};
+}
+
+// Starts a UTF-8 character at its lead byte; false for a byte that cannot lead one.
+bool startCharacter(KeyDecoder& decoder, std::uint8_t lead, bool altKey) {
+    std::uint8_t count = 0;
+    std::uint8_t low = 0x80;
+    std::uint8_t high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        count = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        count = 2;
+        low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong three-byte forms
+        high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        count = 3;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
+    } else {
+        return false;
+    }
+    decoder.state = State::utf8;
+    decoder.altKey = altKey;
+    decoder.continuationsLeft = count;
+    decoder.nextLow = low;
+    decoder.nextHigh = high;
+    decoder.codePoint = static_cast<char32_t>(lead & (0x3F >> count));
+    return true;
+}
+
+DecodeStep fromGround(KeyDecoder& decoder, std::uint8_t byte) {
+    if (byte == EscapeByte) {
+        decoder.state = State::escape;
+        return consumed();
+    }
+    if (byte == LineFeed) {
+        return consumed(Key::of(EnterByte));  // Enter typed while the terminal was in line mode
+    }
+    if (byte == Delete) {
+        return consumed(Key::of(BackspaceByte));
+    }
+    if (byte < 0x80) {
+        return consumed(Key::of(byte));
+    }
+    if (startCharacter(decoder, byte, false)) {
+        return consumed();
+    }
+    return consumed(Key::none());  // a byte that no UTF-8 character starts with
+}
+
+DecodeStep afterEscape(KeyDecoder& decoder, std::uint8_t byte) {
+    if (byte == EscapeByte) {
+        return endsBefore(decoder, Key::of(EscapeByte));
+    }
+    if (byte == '[') {
+        decoder.state = State::csi;
+        return consumed();
+    }
+    if (byte == 'O') {
+        decoder.state = State::ss3;
+        return consumed();
+    }
+    if (startCharacter(decoder, byte, true)) {
+        return consumed();
+    }
+    return finished(decoder, Key::none());  // Alt+key
+}
+
+DecodeStep inCsi(KeyDecoder& decoder, std::uint8_t byte) {
+    if (byte >= 0x20 && byte <= 0x3F) {
+        // Parameter and intermediate bytes: however many come, the whole
+        // sequence is one key without a character, up to its final byte.
+        return consumed();
+    }
+    if (byte >= 0x40 && byte <= 0x7E) {
+        return finished(decoder, Key::none());
+    }
+    return endsBefore(decoder, Key::none());
+}
+
+DecodeStep inSs3(KeyDecoder& decoder, std::uint8_t byte) {
+    if (byte >= 0x20 && byte <= 0x7E) {
+        return finished(decoder, Key::none());
+    }
+    return endsBefore(decoder, Key::none());
+}
+
+DecodeStep inCharacter(KeyDecoder& decoder, std::uint8_t byte) {
+    if (byte < decoder.nextLow || byte > decoder.nextHigh) {
+        return endsBefore(decoder, Key::none());
+    }
+    decoder.codePoint = (decoder.codePoint << 6) | static_cast<char32_t>(byte & 0x3F);
+    decoder.nextLow = 0x80;
+    decoder.nextHigh = 0xBF;
+    if (--decoder.continuationsLeft > 0) {
+        return consumed();
+    }
+    if (decoder.altKey) {
+        return finished(decoder, Key::none());
+    }
+    std::optional<std::uint8_t> typed = cp437ByteOfTypedCharacter(decoder.codePoint);
+    return finished(decoder, typed ? Key::of(*typed) : Key::none());
+}
+
+}  // namespace
+
+DecodeStep feedKeyByte(KeyDecoder& decoder, std::uint8_t byte) {
+    switch (decoder.state) {
+        case State::ground:
+            return fromGround(decoder, byte);
+        case State::escape:
+            return afterEscape(decoder, byte);
+        case State::csi:
+            return inCsi(decoder, byte);
+        case State::ss3:
+            return inSs3(decoder, byte);
+        case State::utf8:
+            return inCharacter(decoder, byte);
+    }
+    return endsBefore(decoder, Key::none());
+}
+
+std::optional<Key> expireKeySequence(KeyDecoder& decoder) {
+    State state = decoder.state;
+    decoder = KeyDecoder{};
+    switch (state) {
+        case State::ground:
+            return std::nullopt;
+        case State::escape:
+            return Key::of(EscapeByte);
+        default:
+            return Key::none();
+    }
+}
+
+}  // namespace vigenere

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace vigenere {
+
+// A key as the line editor sees it: a code page 437 byte (control bytes
+// included: 0x0D is Enter, 0x08 Backspace, 0x1B Esc) or a key without a
+// character (cursor and function keys, Alt+key, malformed input), which is
+// ignored.
+struct Key {
+    enum class Kind : std::uint8_t { byte, noCharacter };
+    Kind kind;
+    std::uint8_t byte;
+
+    static constexpr Key of(std::uint8_t value) { return {Kind::byte, value}; }
+    static constexpr Key none() { return {Kind::noCharacter, 0}; }
+
+    friend constexpr bool operator==(Key, Key) = default;
+};
+
+inline constexpr std::uint8_t EnterByte = 0x0D;
+inline constexpr std::uint8_t BackspaceByte = 0x08;
+inline constexpr std::uint8_t EscapeByte = 0x1B;
+
+// Turns terminal input (UTF-8 text, control bytes, ESC sequences) into keys,
+// one byte at a time. Plain data: the state of a sequence in progress.
+struct KeyDecoder {
+    enum class State : std::uint8_t { ground, escape, csi, ss3, utf8 };
+    State state = State::ground;
+    bool altKey = false;              // the UTF-8 character came right after an ESC
+    std::uint8_t continuationsLeft = 0;
+    std::uint8_t nextLow = 0x80;      // range of the next continuation byte: it
+    std::uint8_t nextHigh = 0xBF;     // excludes overlong forms and surrogates
+    char32_t codePoint = 0;
+};
+
+struct DecodeStep {
+    std::optional<Key> key;
+    // false: the byte could not continue the sequence; the sequence ended with
+    // `key` and the same byte must be fed again, to be looked at afresh.
+    bool consumed;
+};
+
+DecodeStep feedKeyByte(KeyDecoder& decoder, std::uint8_t byte);
+
+// The wait for the rest of a sequence has run out: a lone ESC is Esc, any other
+// incomplete sequence is dropped. Nothing when no sequence is open.
+std::optional<Key> expireKeySequence(KeyDecoder& decoder);
+
+constexpr bool isMidSequence(const KeyDecoder& decoder) {
+    return decoder.state != KeyDecoder::State::ground;
+}
+
+}  // namespace vigenere

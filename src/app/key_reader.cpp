@@ -1,0 +1,40 @@
+#include "app/key_reader.hpp"
+
+namespace vigenere {
+
+KeyRead readKey(TerminalPort& terminal, KeyReader& reader) {
+    for (;;) {
+        std::uint8_t byte = 0;
+        if (reader.hasPending) {
+            reader.hasPending = false;
+            byte = reader.pending;
+        } else {
+            ByteRead read = terminal.readByte(isMidSequence(reader.decoder) ? ReadWait::briefly
+                                                                            : ReadWait::untilKey);
+            switch (read.status) {
+                case ByteRead::Status::breakKey:
+                    return {KeyRead::Status::breakKey, Key::none()};
+                case ByteRead::Status::lost:
+                    return {KeyRead::Status::lost, Key::none()};
+                case ByteRead::Status::timedOut:
+                    if (std::optional<Key> key = expireKeySequence(reader.decoder)) {
+                        return {KeyRead::Status::key, *key};
+                    }
+                    continue;
+                case ByteRead::Status::byte:
+                    byte = read.byte;
+                    break;
+            }
+        }
+        DecodeStep step = feedKeyByte(reader.decoder, byte);
+        if (!step.consumed) {
+            reader.hasPending = true;
+            reader.pending = byte;
+        }
+        if (step.key) {
+            return {KeyRead::Status::key, *step.key};
+        }
+    }
+}
+
+}  // namespace vigenere

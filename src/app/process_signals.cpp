@@ -1,0 +1,114 @@
+#include "app/process_signals.hpp"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <initializer_list>
+
+namespace vigenere {
+
+namespace {
+
+constexpr int InterruptStatus = 255;
+
+volatile std::sig_atomic_t interruptEndsAtOnce = 1;
+volatile std::sig_atomic_t breakRequest = 0;
+volatile std::sig_atomic_t stopRequest = 0;
+volatile std::sig_atomic_t continueNotice = 0;
+
+// Written once, before terminalRemembered is set; read by handlers.
+int rememberedFd = -1;
+termios rememberedSettings{};
+volatile std::sig_atomic_t terminalRemembered = 0;
+
+void install(int signal, void (*handler)(int), unsigned flags = 0) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a blocked key read must come back at once to see the flag.
+    action.sa_flags = static_cast<int>(flags);
+    sigaction(signal, &action, nullptr);
+}
+
+void onInterrupt(int) {
+    if (interruptEndsAtOnce) {
+        endProcess(InterruptStatus);
+    }
+    breakRequest = 1;
+}
+
+void onTermination(int) { endProcess(InterruptStatus); }
+
+void onStop(int) { stopRequest = 1; }
+
+void onContinue(int) { continueNotice = 1; }
+
+void onCrash(int signal) {
+    restoreTerminal();
+    // SA_RESETHAND put the default action back: raising again ends the process as it would have.
+    raise(signal);
+}
+
+}  // namespace
+
+void installProcessSignals() {
+    install(SIGINT, onInterrupt);
+    install(SIGTERM, onTermination);
+    install(SIGHUP, onTermination);
+    install(SIGQUIT, onTermination);
+    install(SIGTSTP, onStop);
+    install(SIGCONT, onContinue);
+    for (int crash : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) {
+        install(crash, onCrash, SA_RESETHAND | SA_NODEFER);
+    }
+    // A closed standard output must not change the status of an error stop, and
+    // restoring the terminal from the background must not stop the process.
+    install(SIGPIPE, SIG_IGN);
+    install(SIGTTOU, SIG_IGN);
+}
+
+void setInterruptEndsAtOnce(bool atOnce) { interruptEndsAtOnce = atOnce ? 1 : 0; }
+
+bool breakRequested() { return breakRequest != 0; }
+
+void clearBreakRequest() { breakRequest = 0; }
+
+bool takeStopRequest() {
+    bool requested = stopRequest != 0;
+    stopRequest = 0;
+    return requested;
+}
+
+bool takeContinueNotice() {
+    bool noticed = continueNotice != 0;
+    continueNotice = 0;
+    return noticed;
+}
+
+void stopProcessHere() {
+    restoreTerminal();
+    install(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    // Running again after SIGCONT.
+    install(SIGTSTP, onStop);
+}
+
+void rememberTerminal(int fd, const termios& original) {
+    rememberedFd = fd;
+    rememberedSettings = original;
+    terminalRemembered = 1;
+}
+
+void restoreTerminal() {
+    if (terminalRemembered) {
+        tcsetattr(rememberedFd, TCSANOW, &rememberedSettings);
+    }
+}
+
+void endProcess(int status) {
+    restoreTerminal();
+    _exit(status);
+}
+
+}  // namespace vigenere

@@ -1,0 +1,90 @@
+#include "app/run_program.hpp"
+
+#include <unistd.h>
+
+#include <string_view>
+
+#include "app/check_locations.hpp"
+#include "app/console.hpp"
+#include "app/dialogue_texts.hpp"
+#include "app/process_signals.hpp"
+#include "app/runtime_error_stop.hpp"
+#include "app/tty_terminal.hpp"
+#include "cipher/load_substitution_table.hpp"
+#include "cipher/posix_file_port.hpp"
+#include "cipher/substitution_table.hpp"
+#include "text/short_text.hpp"
+#include "text/upcase_ascii.hpp"
+
+namespace vigenere {
+
+namespace {
+
+constexpr int NoTerminalStatus = 1;
+constexpr int NormalStatus = 0;
+
+// All state of the run, zero-filled before the first step: table cells 0x00,
+// texts empty.
+struct ProgramStorage {
+    SubstitutionTable table;
+    ShortText plaintext;
+    ShortText key;
+};
+
+ProgramStorage storage;
+
+void stopOnLoadFailure(ResultCode code, LoadCheckSite site) {
+    runtimeErrorStop(code, locationOf(site));
+}
+
+[[noreturn]] void endWithoutTerminal() {
+    constexpr std::string_view Message =
+        "vigenere: nincs terminál: a párbeszéd a /dev/tty eszközön fut, "
+        "és az most nem nyitható meg.\n";
+    ssize_t ignored = ::write(STDERR_FILENO, Message.data(), Message.size());
+    (void)ignored;
+    _exit(NoTerminalStatus);
+}
+
+ShortText readCheckedLine(Console& console, CheckLocation location) {
+    LineRead read = readLine(console);
+    checkResult(read.code, location);
+    return read.line;
+}
+
+}  // namespace
+
+void runProgram() {
+    installProcessSignals();
+
+    // Step a: the console and a cleared screen.
+    TtyTerminal terminal;
+    if (!terminal.open()) {
+        endWithoutTerminal();
+    }
+    Console console = openConsole(terminal);
+    clearScreen(console);
+
+    // Step b: the interrupt signal ends the program at once while the file is read.
+    setInterruptEndsAtOnce(true);
+    PosixFilePort files;
+    loadSubstitutionTable(storage.table, files, stopOnLoadFailure);
+    setInterruptEndsAtOnce(false);
+
+    // Steps c and d.
+    checkResult(writeLine(console, PlaintextPrompt), CheckLocations::FirstPrompt);
+    storage.plaintext = readCheckedLine(console, CheckLocations::PlaintextRead);
+    checkResult(writeLine(console, KeyPrompt), CheckLocations::SecondPrompt);
+    storage.key = readCheckedLine(console, CheckLocations::KeyRead);
+
+    // Step e: only a to z change; the screen keeps the key as typed.
+    for (std::size_t i = 0; i < storage.key.length; ++i) {
+        storage.key.bytes[i] = upcaseAscii(storage.key.bytes[i]);
+    }
+
+    // Step h: the final line is read and discarded.
+    readCheckedLine(console, CheckLocations::FinalRead);
+    closeConsoleAndExit(NormalStatus);
+}
+
+}  // namespace vigenere

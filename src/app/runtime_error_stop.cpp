@@ -1,0 +1,55 @@
+#include "app/runtime_error_stop.hpp"
+
+#include <unistd.h>
+
+#include "app/process_signals.hpp"
+
+namespace vigenere {
+
+namespace {
+
+void append(ReportLine& line, std::string_view text) {
+    for (char c : text) {
+        line.bytes[line.size++] = c;
+    }
+}
+
+void appendHex4(ReportLine& line, std::uint16_t value) {
+    constexpr std::string_view Digits = "0123456789ABCDEF";
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        line.bytes[line.size++] = Digits[(value >> shift) & 0xF];
+    }
+}
+
+}  // namespace
+
+ReportLine formatRuntimeErrorReport(ResultCode code, CheckLocation location) {
+    ReportLine line;
+    append(line, "Runtime error ");
+    line.bytes[line.size++] = static_cast<char>('0' + code / 100);
+    line.bytes[line.size++] = static_cast<char>('0' + code / 10 % 10);
+    line.bytes[line.size++] = static_cast<char>('0' + code % 10);
+    append(line, " at ");
+    appendHex4(line, location.segment);
+    append(line, ":");
+    appendHex4(line, location.offset);
+    append(line, ".\r\n");
+    return line;
+}
+
+void runtimeErrorStop(ResultCode code, CheckLocation location) {
+    restoreTerminal();
+    ReportLine line = formatRuntimeErrorReport(code, location);
+    // Nothing is checked here: the stop has no failure of its own.
+    std::string_view rest = line.view();
+    while (!rest.empty()) {
+        ssize_t written = ::write(STDOUT_FILENO, rest.data(), rest.size());
+        if (written <= 0) {
+            break;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+    _exit(code);
+}
+
+}  // namespace vigenere

@@ -1,0 +1,103 @@
+#include "app/screen_writer.hpp"
+
+#include <charconv>
+
+#include "app/cp437.hpp"
+
+namespace vigenere {
+
+// The terminal vocabulary of the program, all of it:
+//   ESC [ H      cursor to the top-left cell
+//   ESC [ 2 J    erase the visible screen (the scrollback is left alone)
+//   ESC [ A      cursor up one row
+//   ESC [ n G    cursor to column n (from 1) of its row
+//   BEL BS CR LF as themselves; the terminal's output processing is off.
+
+namespace {
+
+constexpr std::uint8_t Bell = 0x07;
+constexpr std::uint8_t Backspace = 0x08;
+constexpr std::uint8_t LineFeed = 0x0A;
+constexpr std::uint8_t CarriageReturn = 0x0D;
+
+void appendColumnMove(OutputBuffer& out, int column) {
+    std::array<char, 16> number{};
+    auto [end, error] = std::to_chars(number.data(), number.data() + number.size(), column + 1);
+    (void)error;  // the buffer holds any int
+    append(out, "\x1b[");
+    append(out, std::string_view(number.data(), static_cast<std::size_t>(end - number.data())));
+    append(out, "G");
+}
+
+// After a resize the tracked column may lie past the new last column.
+void clampToWidth(ScreenCursor& cursor, int width) {
+    if (cursor.column >= width) {
+        cursor.column = width - 1;
+    }
+}
+
+}  // namespace
+
+void append(OutputBuffer& out, std::string_view bytes) {
+    std::size_t room = out.bytes.size() - out.size;
+    std::size_t taken = bytes.size() < room ? bytes.size() : room;
+    bytes.copy(out.bytes.data() + out.size, taken);
+    out.size += taken;
+}
+
+int effectiveWidth(int reportedWidth) { return reportedWidth > 0 ? reportedWidth : 80; }
+
+void appendText(OutputBuffer& out, ScreenCursor& cursor, int width,
+                std::span<const std::uint8_t> bytes) {
+    clampToWidth(cursor, width);
+    for (std::uint8_t byte : bytes) {
+        switch (byte) {
+            case Bell:
+                append(out, "\a");
+                break;
+            case Backspace:
+                if (cursor.column > 0) {
+                    --cursor.column;
+                    append(out, "\b");
+                }
+                break;
+            case CarriageReturn:
+                cursor.column = 0;
+                append(out, "\r");
+                break;
+            case LineFeed:
+                append(out, "\n");
+                break;
+            default:
+                append(out, utf8Of(Cp437Glyphs[byte]).view());
+                if (++cursor.column == width) {
+                    cursor.column = 0;
+                    append(out, "\r\n");
+                }
+                break;
+        }
+    }
+}
+
+void appendErase(OutputBuffer& out, ScreenCursor& cursor, int width) {
+    clampToWidth(cursor, width);
+    if (cursor.column > 0) {
+        --cursor.column;
+        append(out, "\b \b");
+        return;
+    }
+    // The blank in the last column would leave the terminal waiting to wrap;
+    // the second column move ends that and puts the cursor on the cell.
+    cursor.column = width - 1;
+    append(out, "\x1b[A");
+    appendColumnMove(out, cursor.column);
+    append(out, " ");
+    appendColumnMove(out, cursor.column);
+}
+
+void appendClearScreen(OutputBuffer& out, ScreenCursor& cursor) {
+    cursor.column = 0;
+    append(out, "\x1b[H\x1b[2J");
+}
+
+}  // namespace vigenere

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace vigenere {
+
+// The seam between the console and the terminal: read a key byte, write bytes,
+// ask the width. The line editor and the screen writer work only through it, so
+// tests drive them with a scripted terminal; TtyTerminal is the real one.
+
+enum class ReadWait {
+    untilKey,  // block until a byte comes
+    briefly,   // give up after the wait of an incomplete key sequence
+};
+
+struct ByteRead {
+    enum class Status : std::uint8_t {
+        byte,      // `byte` holds the next input byte
+        timedOut,  // a brief wait passed with no byte
+        breakKey,  // the break key was pressed; a byte the same read brought is dropped
+        lost,      // the terminal is gone (end of file or a failed read)
+    };
+    Status status;
+    std::uint8_t byte;
+};
+
+class TerminalPort {
+public:
+    virtual ByteRead readByte(ReadWait wait) = 0;
+    // All bytes in one piece; false when the terminal is gone.
+    virtual bool write(std::string_view bytes) = 0;
+    // Columns of the screen now; a resize shows from the next call on.
+    virtual int screenWidth() = 0;
+    virtual bool breakRequested() = 0;
+    // Throws away the keys typed ahead and not yet read.
+    virtual void discardTypedAhead() = 0;
+
+protected:
+    TerminalPort() = default;
+    TerminalPort(const TerminalPort&) = default;
+    TerminalPort& operator=(const TerminalPort&) = default;
+    ~TerminalPort() = default;
+};
+
+}  // namespace vigenere

@@ -1,0 +1,151 @@
+#include "app/tty_terminal.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "app/process_signals.hpp"
+
+namespace vigenere {
+
+namespace {
+
+// How long an incomplete key sequence (ESC, CSI, SS3, UTF-8) waits for its next byte.
+constexpr int SequenceWaitMs = 50;
+
+termios rawModeOf(const termios& original) {
+    termios raw = original;
+    // No input translation (CR stays CR), no flow control: Ctrl-S and Ctrl-Q are keys.
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON | IXOFF | IXANY);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    // No echo, no line editing, no literal-next. ISIG stays: the interrupt
+    // character is the break key; NOFLSH keeps what was typed before it.
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    raw.c_lflag |= NOFLSH;
+    raw.c_cflag |= CS8;
+    // Ctrl-\ and Ctrl-Z arrive as ordinary (ignored) control bytes.
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+long millisecondsNow() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+}  // namespace
+
+bool TtyTerminal::open() {
+    int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    termios original{};
+    if (!isatty(fd) || tcgetattr(fd, &original) != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    raw_ = rawModeOf(original);
+    rememberTerminal(fd_, original);
+    applyRawMode();
+    return true;
+}
+
+void TtyTerminal::applyRawMode() {
+    // TCSANOW, never TCSAFLUSH: keys typed ahead must survive every mode switch.
+    tcsetattr(fd_, TCSANOW, &raw_);
+}
+
+void TtyTerminal::handleJobControl() {
+    if (takeStopRequest()) {
+        stopProcessHere();
+        applyRawMode();
+    }
+    if (takeContinueNotice()) {
+        // Whoever had the terminal while we were stopped may have changed its mode.
+        applyRawMode();
+    }
+}
+
+ByteRead TtyTerminal::readByte(ReadWait wait) {
+    long deadline = wait == ReadWait::briefly ? millisecondsNow() + SequenceWaitMs : 0;
+    while (inputNext_ == inputEnd_) {
+        if (wait == ReadWait::briefly) {
+            long left = deadline - millisecondsNow();
+            pollfd ready{fd_, POLLIN, 0};
+            int polled = left > 0 ? poll(&ready, 1, static_cast<int>(left)) : 0;
+            if (polled == 0) {
+                return {ByteRead::Status::timedOut, 0};
+            }
+            if (polled < 0 && errno != EINTR) {
+                return {ByteRead::Status::lost, 0};
+            }
+            if (polled < 0) {
+                handleJobControl();
+                if (vigenere::breakRequested()) {
+                    return {ByteRead::Status::breakKey, 0};
+                }
+                continue;
+            }
+        }
+        if (vigenere::breakRequested()) {
+            return {ByteRead::Status::breakKey, 0};
+        }
+        ssize_t got = ::read(fd_, input_.data(), input_.size());
+        if (got > 0) {
+            inputNext_ = 0;
+            inputEnd_ = static_cast<std::size_t>(got);
+        } else if (got < 0 && errno == EINTR) {
+            handleJobControl();
+        } else {
+            // End of file or a failed read: the terminal has gone away.
+            return {ByteRead::Status::lost, 0};
+        }
+    }
+    if (vigenere::breakRequested()) {
+        return {ByteRead::Status::breakKey, 0};
+    }
+    return {ByteRead::Status::byte, input_[inputNext_++]};
+}
+
+bool TtyTerminal::write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            handleJobControl();
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+int TtyTerminal::screenWidth() {
+    winsize size{};
+    if (ioctl(fd_, TIOCGWINSZ, &size) != 0) {
+        return 0;
+    }
+    return size.ws_col;
+}
+
+bool TtyTerminal::breakRequested() { return vigenere::breakRequested(); }
+
+void TtyTerminal::discardTypedAhead() {
+    tcflush(fd_, TCIFLUSH);
+    inputNext_ = inputEnd_ = 0;
+}
+
+}  // namespace vigenere

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <termios.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "app/terminal_port.hpp"
+
+namespace vigenere {
+
+// The controlling terminal, /dev/tty, in raw mode. Thin on purpose: every
+// decision about keys and the screen is made above the TerminalPort seam.
+class TtyTerminal final : public TerminalPort {
+public:
+    TtyTerminal() = default;
+    TtyTerminal(const TtyTerminal&) = delete;
+    TtyTerminal& operator=(const TtyTerminal&) = delete;
+
+    // Opens the terminal and switches it to raw mode without flushing its
+    // input. False, with nothing changed, when there is no terminal.
+    bool open();
+
+    ByteRead readByte(ReadWait wait) override;
+    bool write(std::string_view bytes) override;
+    int screenWidth() override;
+    bool breakRequested() override;
+    void discardTypedAhead() override;
+
+private:
+    void applyRawMode();
+    void handleJobControl();
+
+    int fd_ = -1;
+    termios raw_{};
+    std::array<std::uint8_t, 256> input_{};
+    std::size_t inputNext_ = 0;
+    std::size_t inputEnd_ = 0;
+};
+
+}  // namespace vigenere

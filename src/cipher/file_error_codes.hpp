@@ -1,0 +1,23 @@
+#pragma once
+
+#include "text/result_code.hpp"
+
+namespace vigenere {
+
+// System error numbers become the codes the program reports, in the numbering
+// of the DOS file services: 2 not found, 3 path not found, 4 no handle free,
+// 5 access denied, 6 invalid handle, 150 + n for a failure of the device.
+enum class FileOperation { open, read, close };
+
+ResultCode fileErrorCode(FileOperation operation, int systemError);
+
+inline constexpr ResultCode FileNotFound = 2;
+inline constexpr ResultCode PathNotFound = 3;
+inline constexpr ResultCode NoHandleFree = 4;
+inline constexpr ResultCode AccessDenied = 5;
+inline constexpr ResultCode InvalidHandle = 6;
+inline constexpr ResultCode DriveNotReady = 152;
+inline constexpr ResultCode ReadFault = 161;
+inline constexpr ResultCode GeneralFailure = 162;
+
+}  // namespace vigenere

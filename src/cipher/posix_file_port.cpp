@@ -1,0 +1,77 @@
+#include "cipher/posix_file_port.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+#include "cipher/file_error_codes.hpp"
+
+namespace vigenere {
+
+namespace {
+
+// The name must be a C string; names longer than this cannot be a file name here.
+constexpr std::size_t MaxName = 4096;
+
+bool existsAsNonRegular(const char* path) {
+    struct stat status {};
+    return ::stat(path, &status) == 0 && !S_ISREG(status.st_mode);
+}
+
+}  // namespace
+
+FileOpen PosixFilePort::openForReading(std::string_view name) {
+    std::array<char, MaxName> path{};
+    if (name.size() >= path.size()) {
+        return {fileErrorCode(FileOperation::open, ENAMETOOLONG), -1};
+    }
+    name.copy(path.data(), name.size());
+
+    // O_NONBLOCK: opening a FIFO must not wait for a writer. O_NOCTTY: a
+    // terminal device must never become the controlling terminal.
+    int fd = -1;
+    do {
+        fd = ::open(path.data(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+
+    if (fd < 0) {
+        int error = errno;
+        // A socket gives ENXIO, a device EACCES or ENODEV: what the name is decides, not the error.
+        if (existsAsNonRegular(path.data())) {
+            return {AccessDenied, -1};
+        }
+        return {fileErrorCode(FileOperation::open, error), -1};
+    }
+
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return {AccessDenied, -1};
+    }
+    return {Success, fd};
+}
+
+FileRead PosixFilePort::read(FileHandle handle, std::span<std::uint8_t> into) {
+    for (;;) {
+        ssize_t got = ::read(handle, into.data(), into.size());
+        if (got >= 0) {
+            return {Success, static_cast<std::size_t>(got)};
+        }
+        if (errno != EINTR) {
+            return {fileErrorCode(FileOperation::read, errno), 0};
+        }
+    }
+}
+
+ResultCode PosixFilePort::close(FileHandle handle) {
+    // Never retried: after EINTR the descriptor is already released on Linux.
+    if (::close(handle) != 0 && errno != EINTR) {
+        return fileErrorCode(FileOperation::close, errno);
+    }
+    return Success;
+}
+
+}  // namespace vigenere

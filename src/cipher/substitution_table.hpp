@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace vigenere {
+
+inline constexpr int LetterCount = 26;
+
+constexpr bool isLetter(std::uint8_t byte) { return byte >= 'A' && byte <= 'Z'; }
+
+// 26 x 26 cells, row A first and within a row the columns A to Z. The row is a
+// letter of the text, the column a letter of the key. A cell holds whatever
+// byte the table file had there; nothing checks that it is a letter.
+struct SubstitutionTable {
+    std::array<std::uint8_t, LetterCount * LetterCount> cells{};
+
+    friend constexpr bool operator==(const SubstitutionTable&, const SubstitutionTable&) = default;
+};
+
+// Both coordinates must be letters.
+constexpr std::size_t cellIndex(std::uint8_t row, std::uint8_t column) {
+    return static_cast<std::size_t>(row - 'A') * LetterCount + static_cast<std::size_t>(column - 'A');
+}
+
+constexpr std::uint8_t cellAt(const SubstitutionTable& table, std::uint8_t row, std::uint8_t column) {
+    return table.cells[cellIndex(row, column)];
+}
+
+// Looked for in the current directory only, exactly as written.
+inline constexpr std::string_view TableFileName = "vtabla.dat";
+
+}  // namespace vigenere

@@ -1,0 +1,3 @@
+#include "app/run_program.hpp"
+
+int main() { vigenere::runProgram(); }
