@@ -1,0 +1,262 @@
+"""Runs the built program in a pseudo-terminal or a tmux pane of its own.
+
+Every run gets a fresh session (setsid) whose controlling terminal is a new
+pseudo-terminal, so a test never takes over the terminal of whoever runs it.
+Only the standard library and tmux are needed.
+
+Waiting is done by polling for a condition up to a deadline, never by a fixed
+sleep, except where a test must show that something does *not* happen.
+"""
+
+import fcntl
+import os
+import re
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import termios
+import time
+import uuid
+
+PROGRAM = os.environ.get("VIGENERE_BIN", "")
+SHIPPED_TABLE = os.environ.get("VIGENERE_TABLE", "")
+DEADLINE = 10.0
+
+CSI_CLEAR = b"\x1b[H\x1b[2J"
+
+
+def cp437(text):
+    """The code page 437 bytes of a text, as the program stores them."""
+    return text.encode("cp437")
+
+
+def make_workdir(table=True, table_bytes=None):
+    """A temporary current directory, with the shipped table unless told otherwise."""
+    path = tempfile.mkdtemp(prefix="vigenere-e2e-")
+    if table_bytes is not None:
+        with open(os.path.join(path, "vtabla.dat"), "wb") as f:
+            f.write(table_bytes)
+    elif table:
+        shutil.copyfile(SHIPPED_TABLE, os.path.join(path, "vtabla.dat"))
+    return path
+
+
+def wait_until(predicate, timeout=DEADLINE, interval=0.01):
+    end = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > end:
+            return value
+        time.sleep(interval)
+
+
+class PtyRun:
+    """The program in a new session on a new pseudo-terminal.
+
+    Standard output and standard error are pipes of their own, so that the
+    report line of an error stop can be told apart from the dialogue.
+    """
+
+    def __init__(self, cwd, rows=25, cols=80, program=None, prefill=b""):
+        self.master, self.slave = os.openpty()
+        self.slave_name = os.ttyname(self.slave)
+        self.resize(rows, cols)
+        # Keys typed before the program starts sit in the terminal's input queue.
+        if prefill:
+            os.write(self.master, prefill)
+        self.settings_before = termios.tcgetattr(self.slave)
+        self.stty_before = stty_g(self.slave_name)
+        self.output = b""
+        slave = self.slave
+
+        def become_session_leader():
+            os.setsid()
+            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+
+        self.proc = subprocess.Popen(
+            [program or PROGRAM],
+            cwd=cwd,
+            stdin=slave,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+            preexec_fn=become_session_leader,
+            close_fds=True,
+        )
+        self.stdout = b""
+        self.stderr = b""
+
+    def resize(self, rows, cols):
+        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+
+    def send(self, data):
+        if isinstance(data, str):
+            data = data.encode("utf-8")
+        os.write(self.master, data)
+
+    def read_available(self, wait=0.0):
+        """Reads what the program wrote, waiting at most `wait` seconds for the first byte."""
+        got = b""
+        timeout = wait
+        while True:
+            ready, _, _ = select.select([self.master], [], [], timeout)
+            if not ready:
+                break
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            got += chunk
+            timeout = 0
+        self.output += got
+        return got
+
+    def expect(self, pattern, timeout=DEADLINE):
+        """Waits until the output so far matches `pattern` (bytes or a compiled regex)."""
+        end = time.monotonic() + timeout
+        while True:
+            if isinstance(pattern, bytes):
+                if pattern in self.output:
+                    return True
+            elif pattern.search(self.output):
+                return True
+            left = end - time.monotonic()
+            if left <= 0:
+                raise AssertionError(
+                    "timed out waiting for %r; output so far: %r" % (pattern, self.output))
+            self.read_available(min(left, 0.05))
+
+    def wait(self, timeout=DEADLINE):
+        """The exit status; the pipes are drained."""
+        end = time.monotonic() + timeout
+        while self.proc.poll() is None and time.monotonic() < end:
+            self.read_available(0.02)
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+            raise AssertionError("the program did not end; output: %r" % self.output)
+        self.read_available(0.05)
+        self.stdout = self.proc.stdout.read()
+        self.stderr = self.proc.stderr.read()
+        return self.proc.returncode
+
+    def signal(self, number):
+        os.kill(self.proc.pid, number)
+
+    def settings_now(self):
+        return termios.tcgetattr(self.slave)
+
+    def stty_now(self):
+        return stty_g(self.slave_name)
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        for fd in (self.master, self.slave):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+        self.proc.stdout.close()
+        self.proc.stderr.close()
+
+
+def stty_g(device):
+    """`stty -g` of a terminal device: the whole of its settings in one line."""
+    with open(device, "rb") as tty:
+        return subprocess.run(["stty", "-g"], stdin=tty, capture_output=True,
+                              check=True, text=True).stdout.strip()
+
+
+class TmuxRun:
+    """The program in a pane of a tmux server of its own (a real terminal emulator).
+
+    The pane runs a small shell script that records `stty -g` before and after
+    the program and its exit status, so a test can check all three.
+    """
+
+    def __init__(self, cwd, rows=25, cols=80, program=None):
+        self.socket = "vigenere-e2e-" + uuid.uuid4().hex[:12]
+        self.cwd = cwd
+        self.status_file = os.path.join(cwd, ".status")
+        self.before_file = os.path.join(cwd, ".stty-before")
+        self.after_file = os.path.join(cwd, ".stty-after")
+        self.stdout_file = os.path.join(cwd, ".stdout")
+        script = (
+            # The shell shares the program's process group: a no-op trap keeps
+            # it alive through Ctrl-C, while the program gets the default action.
+            "trap : INT; stty -g > {before}; {program}; echo $? > {status}.tmp; "
+            "stty -g > {after}; mv {status}.tmp {status}; exec sleep 600"
+        ).format(before=self.before_file, after=self.after_file,
+                 status=self.status_file, program=program or PROGRAM)
+        self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(cols), "-y", str(rows),
+                  "-c", cwd, "sh", "-c", script)
+        self.tmux("set-option", "-g", "status", "off")
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket] + list(args),
+                              capture_output=True, check=True, text=True).stdout
+
+    def send_text(self, text):
+        self.tmux("send-keys", "-l", text)
+
+    def send_keys(self, *keys):
+        self.tmux("send-keys", *keys)
+
+    def screen(self):
+        """The visible rows, trailing blanks removed."""
+        rows = self.tmux("capture-pane", "-p").split("\n")
+        return [row.rstrip() for row in rows]
+
+    def cursor(self):
+        x, y = self.tmux("display-message", "-p", "#{cursor_x},#{cursor_y}").strip().split(",")
+        return int(x), int(y)
+
+    def wait_screen(self, predicate, timeout=DEADLINE):
+        screen = wait_until(lambda: predicate(self.screen()) and self.screen(), timeout)
+        if not screen:
+            raise AssertionError("screen never matched; it shows:\n" + "\n".join(self.screen()))
+        return screen
+
+    def wait_for_text(self, text, timeout=DEADLINE):
+        return self.wait_screen(lambda rows: any(text in row for row in rows), timeout)
+
+    def exit_status(self, timeout=DEADLINE):
+        if not wait_until(lambda: os.path.exists(self.status_file), timeout):
+            raise AssertionError("the program did not end; screen:\n" + "\n".join(self.screen()))
+        with open(self.status_file) as f:
+            return int(f.read().strip())
+
+    def stty_before_and_after(self):
+        with open(self.before_file) as f:
+            before = f.read().strip()
+        with open(self.after_file) as f:
+            after = f.read().strip()
+        return before, after
+
+    def pid_of_program(self):
+        """The program's pid: the child of the pane's shell."""
+        shell = self.tmux("display-message", "-p", "#{pane_pid}").strip()
+        out = subprocess.run(["pgrep", "-P", shell], capture_output=True, text=True).stdout
+        pids = out.split()
+        return int(pids[0]) if pids else None
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+
+
+def strip_clear(output):
+    """The dialogue output after the clear-screen sequence."""
+    at = output.find(CSI_CLEAR)
+    return output[at + len(CSI_CLEAR):] if at >= 0 else output
+
+
+__all__ = ["PtyRun", "TmuxRun", "make_workdir", "wait_until", "cp437", "strip_clear",
+           "stty_g", "CSI_CLEAR", "signal", "re"]
