@@ -201,8 +201,10 @@ class TmuxRun:
         self.tmux("set-option", "-g", "status", "off")
 
     def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket] + list(args),
-                              capture_output=True, check=True, text=True).stdout
+        # -u and a UTF-8 locale: the pane must show the glyphs, whatever the caller's locale.
+        return subprocess.run(["tmux", "-u", "-L", self.socket] + list(args),
+                              capture_output=True, check=True, text=True,
+                              env=dict(os.environ, LC_ALL="C.UTF-8")).stdout
 
     def send_text(self, text):
         self.tmux("send-keys", "-l", text)
