@@ -10,7 +10,9 @@
 #include "app/process_signals.hpp"
 #include "app/runtime_error_stop.hpp"
 #include "app/tty_terminal.hpp"
+#include "cipher/encode_text.hpp"
 #include "cipher/load_substitution_table.hpp"
+#include "cipher/normalize_plaintext.hpp"
 #include "cipher/posix_file_port.hpp"
 #include "cipher/substitution_table.hpp"
 #include "text/short_text.hpp"
@@ -29,6 +31,7 @@ struct ProgramStorage {
     SubstitutionTable table;
     ShortText plaintext;
     ShortText key;
+    ShortText ciphertext;
 };
 
 ProgramStorage storage;
@@ -81,6 +84,21 @@ void runProgram() {
     for (std::size_t i = 0; i < storage.key.length; ++i) {
         storage.key.bytes[i] = upcaseAscii(storage.key.bytes[i]);
     }
+
+    // Step f: the normalized plaintext is shown, not kept.
+    checkResult(writeLine(console, NormalizingAnnouncement), CheckLocations::Announcement);
+    checkResult(writeLine(console, normalizePlaintext(storage.plaintext)),
+                CheckLocations::NormalizedText);
+
+    // Step g: the ciphertext is complete before its heading is written. A key
+    // with no letter cannot encode a text that has some: say so rather than
+    // show anything that could pass for a ciphertext.
+    storage.ciphertext = encodeText(storage.plaintext, storage.key, storage.table);
+    bool keyUnusable =
+        storage.ciphertext.length == 0 && normalizePlaintext(storage.plaintext).length > 0;
+    checkResult(writeLine(console, CiphertextHeading), CheckLocations::Heading);
+    checkResult(writeLine(console, keyUnusable ? KeyWithoutLetters : storage.ciphertext),
+                CheckLocations::Ciphertext);
 
     // Step h: the final line is read and discarded.
     readCheckedLine(console, CheckLocations::FinalRead);
