@@ -1,0 +1,65 @@
+"""An install into a fresh prefix gives a working program, its table and its man page."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from harness import PtyRun
+
+BUILD_DIR = os.environ.get("VIGENERE_BUILD_DIR", "")
+
+
+class InstallTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.prefix = tempfile.mkdtemp(prefix="vigenere-install-")
+        subprocess.run(["cmake", "--install", BUILD_DIR, "--prefix", cls.prefix],
+                       check=True, capture_output=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.prefix, ignore_errors=True)
+
+    def installed(self, *parts):
+        return os.path.join(self.prefix, *parts)
+
+    def test_the_installed_program_encodes_with_the_installed_table(self):
+        workdir = tempfile.mkdtemp(prefix="vigenere-run-")
+        shutil.copyfile(self.installed("share", "vigenere", "vtabla.dat"),
+                        os.path.join(workdir, "vtabla.dat"))
+        run = PtyRun(workdir, program=self.installed("bin", "vigenere"))
+        try:
+            run.expect("Adja meg a kódolandó szöveget!".encode())
+            run.send("Jó napot, Ödön!\r")
+            run.expect("Adja meg a kulcsszöveget!".encode())
+            run.send("lemon\r")
+            run.expect(b"USZOCZXARBY\r\n")
+            run.send("\r")
+            self.assertEqual(run.wait(), 0)
+            self.assertIn(b"JONAPOTODON\r\nA k\xc3\xb3dolt sz\xc3\xb6veg:\r\nUSZOCZXARBY", run.output)
+        finally:
+            run.close()
+            shutil.rmtree(workdir, ignore_errors=True)
+
+    def test_the_shipped_table_is_installed_byte_for_byte(self):
+        with open(self.installed("share", "vigenere", "vtabla.dat"), "rb") as f:
+            installed = f.read()
+        with open(os.environ["VIGENERE_TABLE"], "rb") as f:
+            self.assertEqual(installed, f.read())
+
+    def test_the_man_page_renders_without_warnings(self):
+        page = self.installed("share", "man", "man1", "vigenere.1")
+        result = subprocess.run(["man", "-l", page], capture_output=True, text=True,
+                                env=dict(os.environ, MANWIDTH="80", MAN_KEEP_FORMATTING="",
+                                         LC_ALL="C.UTF-8", MANPAGER="cat", PAGER="cat"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, "")
+        for section in ("DIALOGUE", "KEYS", "THE TABLE FILE", "EXIT STATUS", "DIAGNOSTICS"):
+            self.assertIn(section, result.stdout)
+        self.assertIn("share/vigenere/vtabla.dat", result.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
