@@ -1,0 +1,158 @@
+#include "app/screen_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vigenere {
+namespace {
+
+std::span<const std::uint8_t> bytesOf(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+struct Written {
+    std::string output;
+    int column;
+};
+
+Written write(std::string_view bytes, int width, int startColumn = 0) {
+    OutputBuffer out;
+    ScreenCursor cursor{startColumn};
+    appendText(out, cursor, width, bytesOf(bytes));
+    return {std::string(out.view()), cursor.column};
+}
+
+struct WriteCase {
+    const char* name;
+    std::string bytes;
+    int startColumn;
+    std::string output;  // what the terminal receives, glyphs in UTF-8
+    int column;          // where the cursor is afterwards
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// All at width 5.
+const WriteCase WriteCases[] = {
+    {"shortText", "abcd", 0, "abcd", 4},
+    {"wrapsRightAfterTheLastColumn", "abcde", 0, "abcde\r\n", 0},
+    {"goesOnOnTheNextRow", "abcdefg", 0, "abcde\r\nfg", 2},
+    {"twoFullRows", "abcdefghij", 0, "abcde\r\nfghij\r\n", 0},
+    {"wrapsFromAStartMidRow", "xyz", 3, "xy\r\nz", 1},
+    {"backspaceMovesLeftAndErasesNothing", "ab\x08", 0, "ab\b", 1},
+    {"backspaceStopsAtTheFirstColumn", "a\x08\x08\x08", 0, "a\b", 0},
+    {"backspaceAfterAWrapDoesNotCrossTheRow", "abcde\x08", 0, "abcde\r\n", 0},
+    {"carriageReturn", "abc\rd", 0, "abc\rd", 1},
+    {"lineFeedKeepsTheColumn", "ab\ncd", 0, "ab\ncd", 4},
+    {"lineFeedThenWrap", "abc\nde", 0, "abc\nde\r\n", 0},
+    {"bellMovesNothing", "ab\a", 0, "ab\a", 2},
+    {"lineEnd", "ab\r\n", 0, "ab\r\n", 0},
+    {"smiley", "\x01", 0, "☺", 1},
+    {"ctrlZ", "\x1A", 0, "→", 1},
+    {"escapeByte", "\x1B", 0, "←", 1},
+    {"tabByte", "\x09", 0, "○", 1},
+    {"nulIsABlank", std::string("\0", 1), 0, " ", 1},
+    {"deleteIsTheHouse", "\x7F", 0, "⌂", 1},
+    {"lastByteIsANoBreakSpace", "\xFF", 0, "\u00A0", 1},
+    {"controlGlyphsWrapLikeAnyOther", std::string("\x01\x1A\x00\x7F\xFF", 5), 0, "☺→ ⌂\u00A0\r\n",
+     0},
+    {"accentedLetters", "\x82\x93\x96\xA0\xA2\x94", 0, "éôûáó\r\nö", 1},
+    {"boxDrawing", "\xC9\xCD\xBB", 0, "╔═╗", 3},
+};
+
+class ScreenWriterTable : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(ScreenWriterTable, ShowsTheBytesAtWidthFive) {
+    Written written = write(GetParam().bytes, 5, GetParam().startColumn);
+    EXPECT_EQ(written.output, GetParam().output);
+    EXPECT_EQ(written.column, GetParam().column);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, ScreenWriterTable, ::testing::ValuesIn(WriteCases),
+                         [](const ::testing::TestParamInfo<WriteCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST(ScreenWriter, WidthZeroCountsAsEighty) {
+    EXPECT_EQ(effectiveWidth(0), 80);
+    EXPECT_EQ(effectiveWidth(40), 40);
+    EXPECT_EQ(effectiveWidth(1), 1);
+
+    Written written = write(std::string(81, 'x'), effectiveWidth(0));
+    EXPECT_EQ(written.output, std::string(80, 'x') + "\r\n" + "x");
+    EXPECT_EQ(written.column, 1);
+}
+
+TEST(ScreenWriter, TheCursorIsKeptAcrossWrites) {
+    OutputBuffer out;
+    ScreenCursor cursor;
+    appendText(out, cursor, 5, bytesOf("abc"));
+    appendText(out, cursor, 5, bytesOf("de"));
+    EXPECT_EQ(std::string(out.view()), "abcde\r\n");
+    EXPECT_EQ(cursor.column, 0);
+}
+
+// After the screen narrows, the column the cursor was left in lies past the
+// new last column; the next glyph lands in the last column and wraps.
+TEST(ScreenWriter, ColumnIsClampedAfterTheWidthShrinks) {
+    Written written = write("a", 5, 7);
+    EXPECT_EQ(written.output, "a\r\n");
+    EXPECT_EQ(written.column, 0);
+
+    OutputBuffer out;
+    ScreenCursor cursor{7};
+    appendErase(out, cursor, 5);
+    EXPECT_EQ(std::string(out.view()), "\b \b");
+    EXPECT_EQ(cursor.column, 3);
+}
+
+TEST(ScreenWriter, EraseWithinTheRowIsBackspaceBlankBackspace) {
+    OutputBuffer out;
+    ScreenCursor cursor{2};
+    appendErase(out, cursor, 5);
+    EXPECT_EQ(std::string(out.view()), "\b \b");
+    EXPECT_EQ(cursor.column, 1);
+}
+
+// BS cannot reach the row above: cursor up, the last column, a blank, and
+// the cursor back on that cell.
+TEST(ScreenWriter, EraseAtTheFirstColumnReachesTheLastCellOfTheRowAbove) {
+    for (int width : {5, 12}) {
+        OutputBuffer out;
+        ScreenCursor cursor{0};
+        appendErase(out, cursor, width);
+        std::string column = std::to_string(width);
+        EXPECT_EQ(std::string(out.view()), "\x1b[A\x1b[" + column + "G \x1b[" + column + "G")
+            << "width " << width;
+        EXPECT_EQ(cursor.column, width - 1) << "width " << width;
+    }
+}
+
+TEST(ScreenWriter, ClearScreenErasesAndHomes) {
+    OutputBuffer out;
+    ScreenCursor cursor{3};
+    appendClearScreen(out, cursor);
+    EXPECT_EQ(std::string(out.view()), "\x1b[H\x1b[2J");
+    EXPECT_EQ(cursor.column, 0);
+}
+
+// The largest piece the console writes at once: a full text at width 1, each
+// glyph followed by its row end. None of it may be cut.
+TEST(ScreenWriter, AFullTextAtWidthOneFitsInOnePiece) {
+    std::string text(255, '\xDB');
+    std::string expected;
+    for (int i = 0; i < 255; ++i) {
+        expected += "█\r\n";
+    }
+    EXPECT_EQ(write(text, 1).output, expected);
+}
+
+}  // namespace
+}  // namespace vigenere
