@@ -27,6 +27,12 @@ DEADLINE = 10.0
 
 CSI_CLEAR = b"\x1b[H\x1b[2J"
 
+# The lines the program writes, as they read on the screen.
+PLAINTEXT_PROMPT = "Adja meg a kódolandó szöveget!"
+KEY_PROMPT = "Adja meg a kulcsszöveget!"
+ANNOUNCEMENT = "Nyílt szöveg átalakítása."
+CIPHER_HEADING = "A kódolt szöveg:"
+
 
 def cp437(text):
     """The code page 437 bytes of a text, as the program stores them."""
@@ -62,7 +68,10 @@ class PtyRun:
     report line of an error stop can be told apart from the dialogue.
     """
 
-    def __init__(self, cwd, rows=25, cols=80, program=None, prefill=b""):
+    def __init__(self, cwd, rows=25, cols=80, program=None, prefill=b"", stdin=None,
+                 stdout=None):
+        # `stdin` and `stdout` (open files) replace the terminal as standard
+        # input and the pipe as standard output; the dialogue must not care.
         self.master, self.slave = os.openpty()
         self.slave_name = os.ttyname(self.slave)
         self.resize(rows, cols)
@@ -81,8 +90,8 @@ class PtyRun:
         self.proc = subprocess.Popen(
             [program or PROGRAM],
             cwd=cwd,
-            stdin=slave,
-            stdout=subprocess.PIPE,
+            stdin=slave if stdin is None else stdin,
+            stdout=subprocess.PIPE if stdout is None else stdout,
             stderr=subprocess.PIPE,
             preexec_fn=become_session_leader,
             close_fds=True,
@@ -132,6 +141,25 @@ class PtyRun:
                     "timed out waiting for %r; output so far: %r" % (pattern, self.output))
             self.read_available(min(left, 0.05))
 
+    def exchange(self, keys, last_echo, timeout=DEADLINE):
+        """Sends keys and returns all the program wrote for them.
+
+        `last_echo` is what the last of the keys writes; since keys are handled
+        in order, everything the earlier keys wrote is in by the time it shows.
+        """
+        if isinstance(last_echo, str):
+            last_echo = last_echo.encode("utf-8")
+        start = len(self.output)
+        self.send(keys)
+        end = time.monotonic() + timeout
+        while not self.output[start:].endswith(last_echo):
+            left = end - time.monotonic()
+            if left <= 0:
+                raise AssertionError("timed out waiting for %r after %r; it wrote: %r"
+                                     % (last_echo, keys, self.output[start:]))
+            self.read_available(min(left, 0.05))
+        return self.output[start:]
+
     def wait(self, timeout=DEADLINE):
         """The exit status; the pipes are drained."""
         end = time.monotonic() + timeout
@@ -142,7 +170,7 @@ class PtyRun:
             self.proc.wait()
             raise AssertionError("the program did not end; output: %r" % self.output)
         self.read_available(0.05)
-        self.stdout = self.proc.stdout.read()
+        self.stdout = self.proc.stdout.read() if self.proc.stdout else b""
         self.stderr = self.proc.stderr.read()
         return self.proc.returncode
 
@@ -155,6 +183,11 @@ class PtyRun:
     def stty_now(self):
         return stty_g(self.slave_name)
 
+    def typed_ahead_left(self):
+        """How many typed bytes wait in the terminal's input queue, unread."""
+        count = fcntl.ioctl(self.slave, termios.FIONREAD, struct.pack("i", 0))
+        return struct.unpack("i", count)[0]
+
     def close(self):
         if self.proc.poll() is None:
             self.proc.kill()
@@ -164,7 +197,8 @@ class PtyRun:
                 os.close(fd)
             except OSError:
                 pass
-        self.proc.stdout.close()
+        if self.proc.stdout:
+            self.proc.stdout.close()
         self.proc.stderr.close()
 
 
@@ -250,8 +284,18 @@ class TmuxRun:
         pids = out.split()
         return int(pids[0]) if pids else None
 
+    def wait_cursor(self, position, timeout=DEADLINE):
+        """Waits until the pane's cursor stands at (column, row), both from 0."""
+        if not wait_until(lambda: self.cursor() == tuple(position), timeout):
+            raise AssertionError("cursor at %r, not %r; screen:\n%s"
+                                 % (self.cursor(), tuple(position), "\n".join(self.screen())))
+
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+
+
+def remove_workdir(path):
+    shutil.rmtree(path, ignore_errors=True)
 
 
 def strip_clear(output):
@@ -260,5 +304,6 @@ def strip_clear(output):
     return output[at + len(CSI_CLEAR):] if at >= 0 else output
 
 
-__all__ = ["PtyRun", "TmuxRun", "make_workdir", "wait_until", "cp437", "strip_clear",
-           "stty_g", "CSI_CLEAR", "signal", "re"]
+__all__ = ["PtyRun", "TmuxRun", "make_workdir", "remove_workdir", "wait_until", "cp437",
+           "strip_clear", "stty_g", "CSI_CLEAR", "PLAINTEXT_PROMPT", "KEY_PROMPT",
+           "ANNOUNCEMENT", "CIPHER_HEADING", "signal", "re"]
