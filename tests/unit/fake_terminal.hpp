@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +24,7 @@ class FakeTerminal final : public vigenere::TerminalPort {
     // Each byte arrives as the answer to one read.
     FakeTerminal& type(std::string_view bytes) {
         for (char c : bytes) {
-            reads.push_back({ByteRead::Status::byte, static_cast<std::uint8_t>(c)});
+            script_.push_back({{ByteRead::Status::byte, static_cast<std::uint8_t>(c)}, {}});
         }
         return *this;
     }
@@ -30,6 +32,17 @@ class FakeTerminal final : public vigenere::TerminalPort {
     FakeTerminal& pause() { return push(ByteRead::Status::timedOut); }
     FakeTerminal& pressBreak() { return push(ByteRead::Status::breakKey); }
     FakeTerminal& loseTerminal() { return push(ByteRead::Status::lost); }
+    // The screen takes this width before the next scripted read is answered.
+    FakeTerminal& resize(int columns) {
+        script_.push_back({{ByteRead::Status::byte, 0}, columns});
+        return *this;
+    }
+
+    // Scripted reads not yet answered (resizes not counted).
+    std::size_t pendingReads() const {
+        return static_cast<std::size_t>(
+            std::ranges::count_if(script_, [](const Scripted& step) { return !step.resize; }));
+    }
 
     // Everything written so far, in order, as one string.
     std::string output() const {
@@ -42,15 +55,19 @@ class FakeTerminal final : public vigenere::TerminalPort {
 
     ByteRead readByte(ReadWait wait) override {
         waits.push_back(wait);
-        if (reads.empty()) {
+        while (!script_.empty() && script_.front().resize) {
+            width = *script_.front().resize;
+            script_.pop_front();
+        }
+        if (script_.empty()) {
             if (wait == ReadWait::briefly) {
                 return {ByteRead::Status::timedOut, 0};
             }
             ranDry = true;
             return {ByteRead::Status::lost, 0};
         }
-        ByteRead next = reads.front();
-        reads.pop_front();
+        ByteRead next = script_.front().read;
+        script_.pop_front();
         return next;
     }
 
@@ -65,12 +82,12 @@ class FakeTerminal final : public vigenere::TerminalPort {
     int screenWidth() override { return width; }
     bool breakRequested() override { return breakFlag; }
 
+    // Typed-ahead input is thrown away; later resizes still happen.
     void discardTypedAhead() override {
-        reads.clear();
+        std::erase_if(script_, [](const Scripted& step) { return !step.resize; });
         ++discards;
     }
 
-    std::deque<ByteRead> reads;
     std::vector<ReadWait> waits;      // the wait asked for by each read, in order
     std::vector<std::string> writes;  // one entry per write call
     int width = 80;
@@ -80,10 +97,17 @@ class FakeTerminal final : public vigenere::TerminalPort {
     int discards = 0;
 
   private:
+    struct Scripted {
+        ByteRead read;
+        std::optional<int> resize;  // set: not a read, a change of width
+    };
+
     FakeTerminal& push(ByteRead::Status status) {
-        reads.push_back({status, 0});
+        script_.push_back({{status, 0}, {}});
         return *this;
     }
+
+    std::deque<Scripted> script_;
 };
 
 }  // namespace vigenere::testing

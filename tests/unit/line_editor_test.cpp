@@ -1,0 +1,353 @@
+#include "app/line_editor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fake_terminal.hpp"
+
+namespace vigenere {
+namespace {
+
+using Writes = std::vector<std::string>;
+
+// Literal bytes, NUL included.
+template <std::size_t N>
+std::string bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
+const std::string Up5 =
+    "\x1b[A\x1b[5G \x1b[5G";  // erase of the last cell of the row above, width 5
+
+struct Edited {
+    EditedLine::End end;
+    std::string line;  // code page 437 bytes
+    Writes writes;     // the writes of this line only
+};
+
+// One terminal, key reader, cursor and line buffer for a whole dialogue, as
+// the console keeps them from line to line.
+class LineEditor : public ::testing::Test {
+  protected:
+    Edited edit() {
+        std::size_t before = terminal.writes.size();
+        EditedLine result = editLine(terminal, keys, cursor, buffer);
+        std::string_view line(reinterpret_cast<const char*>(result.line.bytes.data()),
+                              result.line.length);
+        return {result.end, std::string(line),
+                Writes(terminal.writes.begin() + static_cast<std::ptrdiff_t>(before),
+                       terminal.writes.end())};
+    }
+
+    Edited type(std::string_view bytes) {
+        terminal.type(bytes);
+        return edit();
+    }
+
+    // Enters a line and expects it back as typed.
+    void enter(std::string_view line) {
+        Edited edited = type(std::string(line) + "\r");
+        ASSERT_EQ(edited.end, EditedLine::End::enter);
+        ASSERT_EQ(edited.line, line);
+    }
+
+    testing::FakeTerminal terminal;
+    KeyReader keys;
+    ScreenCursor cursor;
+    LineBuffer buffer;
+};
+
+// One line on a fresh console; a time-out separates the pieces, so an Esc
+// at the end of a piece is a lone Esc.
+struct EditCase {
+    const char* name;
+    std::vector<std::string> pieces;
+    std::string line;
+    Writes writes;
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const EditCase EditCases[] = {
+    {"typing", {"abc\r"}, "abc", {"a", "b", "c", "\r\n"}},
+    {"emptyLine", {"\r"}, "", {"\r\n"}},
+    {"lineFeedIsEnter", {"ab\n"}, "ab", {"a", "b", "\r\n"}},
+    {"accentedLettersShowTheirGlyphs",
+     {"t\xC3\xBCk\xC3\xB6r \xC3\xA9\xC3\x89\r"},
+     "t\x81k\x94r \x82\x90",
+     {"t", "ü", "k", "ö", "r", " ", "é", "É", "\r\n"}},
+    {"hungarianLettersShowTheNearestGlyph",
+     {"\xC5\x91\xC5\x90\xC5\xB1\xC5\xB0\xC3\x81\xC3\x8D\xC3\x93\xC3\x9A\r"},
+     "\x93\x93\x96\x96\xA0\xA1\xA2\xA3",
+     {"ô", "ô", "û", "û", "á", "í", "ó", "ú", "\r\n"}},
+    {"houseIsTyped", {"\xE2\x8C\x82\r"}, "\x7F", {"⌂", "\r\n"}},
+    {"noBreakSpaceIsTyped", {"\xC2\xA0\r"}, "\xFF", {"\u00A0", "\r\n"}},
+    {"deleteRemovesTheLastCharacter", {"abc\x7F\r"}, "ab", {"a", "b", "c", "\b \b", "\r\n"}},
+    {"backspaceRemovesTheLastCharacter", {"abc\x08\r"}, "ab", {"a", "b", "c", "\b \b", "\r\n"}},
+    {"ctrlSRemovesTheLastCharacter", {"abc\x13\r"}, "ab", {"a", "b", "c", "\b \b", "\r\n"}},
+    {"removalsThenTyping",
+     {"ab\x7F\x7F\x7F"
+      "cd\r"},
+     "cd",
+     {"a", "b", "\b \b", "\b \b", "c", "d", "\r\n"}},
+    {"removalOnAnEmptyLineDoesNothing", {"\x7F\x08\x13x\r"}, "x", {"x", "\r\n"}},
+    {"escRemovesEveryCharacter",
+     {"abc\x1B", "d\r"},
+     "d",
+     {"a", "b", "c", "\b \b\b \b\b \b", "d", "\r\n"}},
+    {"ctrlARemovesEveryCharacter",
+     {"abc\x01"
+      "d\r"},
+     "d",
+     {"a", "b", "c", "\b \b\b \b\b \b", "d", "\r\n"}},
+    {"escAndCtrlAOnAnEmptyLineDoNothing", {"\x1B", "\x01\r"}, "", {"\r\n"}},
+    {"recallOnTheFirstLineGivesNothing",
+     {"\x04\x06"
+      "ab\x06\r"},
+     "ab",
+     {"a", "b", "\r\n"}},
+    {"ignoredControlKeysWriteNothing",
+     {bytes("a\x1A\x09\x03\x00\x02\x05\x0B\x1C\x1F"
+            "b\r")},
+     "ab",
+     {"a", "b", "\r\n"}},
+    {"ignoredSequencesWriteNothing",
+     {"a\x1B[A\x1B[1;5A\x1BOP\x1B[200~\x1B[15~\x1Bx\x1B\xC3\xA9"
+      "b\r"},
+     "ab",
+     {"a", "b", "\r\n"}},
+    {"charactersWithoutAKeyWriteNothing",
+     {"a\xE2\x98\xBA\xE2\x86\x92\xE2\x82\xAC\x80\xFF\xED\xA0\x80"
+      "b\r"},
+     "ab",
+     {"a", "b", "\r\n"}},
+    {"cutCharacterThenLetter",
+     {"a\xC3"
+      "b\r"},
+     "ab",
+     {"a", "b", "\r\n"}},
+    {"csiCutByEnterStillEnters", {"ab\x1B[\r"}, "ab", {"a", "b", "\r\n"}},
+};
+
+class LineEditorTable : public LineEditor, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(LineEditorTable, GivesTheLineAndWritesItsEcho) {
+    const EditCase& c = GetParam();
+    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+        if (i > 0) {
+            terminal.pause();
+        }
+        terminal.type(c.pieces[i]);
+    }
+    Edited edited = edit();
+    EXPECT_EQ(edited.end, EditedLine::End::enter);
+    EXPECT_EQ(edited.line, c.line);
+    EXPECT_EQ(edited.writes, c.writes);
+    EXPECT_EQ(cursor.column, 0);
+    EXPECT_EQ(terminal.pendingReads(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LineEditorTable, ::testing::ValuesIn(EditCases),
+                         [](const ::testing::TestParamInfo<EditCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST_F(LineEditor, The127thCharacterIsIgnoredWithNoEcho) {
+    terminal.width = 200;
+    Edited edited = type(std::string(126, 'a') + "b\r");
+    EXPECT_EQ(edited.line, std::string(126, 'a'));
+    ASSERT_EQ(edited.writes.size(), 127u);
+    EXPECT_EQ(edited.writes[125], "a");
+    EXPECT_EQ(edited.writes[126], "\r\n");
+}
+
+TEST_F(LineEditor, BackspaceAfterTheIgnoredKeyRemovesThe126th) {
+    terminal.width = 200;
+    Edited edited = type(std::string(126, 'a') + "bc\x7F" + "d\r");
+    EXPECT_EQ(edited.line, std::string(125, 'a') + "d");
+    ASSERT_EQ(edited.writes.size(), 129u);
+    EXPECT_EQ(edited.writes[126], "\b \b");
+    EXPECT_EQ(edited.writes[127], "d");
+}
+
+TEST_F(LineEditor, KeysTypedAheadServeTheNextLines) {
+    terminal.type(
+        "ab\r\x1B[A"
+        "cd\r\xC3\xA9\r");
+    EXPECT_EQ(edit().line, "ab");
+    EXPECT_EQ(edit().line, "cd");
+    EXPECT_EQ(edit().line, "\x82");
+    EXPECT_FALSE(terminal.ranDry);
+}
+
+// The break and a lost terminal end the edit with the line typed so far; what
+// follows on the screen is the console's business.
+TEST_F(LineEditor, BreakEndsTheEditWithTheLineSoFar) {
+    terminal.type("ab\x1B[1").pressBreak().type("cd\r");
+    Edited edited = edit();
+    EXPECT_EQ(edited.end, EditedLine::End::breakKey);
+    EXPECT_EQ(edited.line, "ab");
+    EXPECT_EQ(edited.writes, (Writes{"a", "b"}));
+}
+
+TEST_F(LineEditor, LostTerminalEndsTheEditWithTheLineSoFar) {
+    terminal.type("ab").loseTerminal();
+    Edited edited = edit();
+    EXPECT_EQ(edited.end, EditedLine::End::lost);
+    EXPECT_EQ(edited.line, "ab");
+    EXPECT_FALSE(terminal.ranDry);
+}
+
+TEST_F(LineEditor, FailedWriteIsALostTerminal) {
+    terminal.failWrites = true;
+    terminal.type("a\r");
+    Edited edited = edit();
+    EXPECT_EQ(edited.end, EditedLine::End::lost);
+    EXPECT_EQ(terminal.pendingReads(), 1u);  // the Enter was never read
+}
+
+TEST_F(LineEditor, CtrlFRecallsThePreviousLineUpToItsCarriageReturn) {
+    enter("hello");
+    Edited recalled = type("\x06\x04\x06\r");
+    EXPECT_EQ(recalled.line, "hello");
+    EXPECT_EQ(recalled.writes, (Writes{"hello", "\r\n"}));
+    // The recalled line is the previous line of the next one.
+    EXPECT_EQ(type("\x06\r").line, "hello");
+}
+
+TEST_F(LineEditor, CtrlDRecallsOneCharacter) {
+    enter("hello");
+    Edited recalled = type("\x04\x04\r");
+    EXPECT_EQ(recalled.line, "he");
+    EXPECT_EQ(recalled.writes, (Writes{"h", "e", "\r\n"}));
+}
+
+TEST_F(LineEditor, RecallTakesTheBufferAtThePositionOfTheNextCharacter) {
+    enter("hello");
+    Edited recalled = type(
+        "HE\x04"
+        "L\x06\r");
+    EXPECT_EQ(recalled.line, "HElLo");
+}
+
+TEST_F(LineEditor, RecallStopsAtTheLineEndLeftInTheBuffer) {
+    enter("abc");
+    Edited recalled = type(
+        "abc\x06"
+        "d\x06\r");
+    EXPECT_EQ(recalled.line, "abcd");
+}
+
+TEST_F(LineEditor, RemovedCharactersComeBack) {
+    enter("ab");
+    // The line grows past the old limit (the end of "ab" CR LF), which moves the limit with it.
+    Edited edited = type("abxyz\x7F\x7F\x7F\x06\r");
+    EXPECT_EQ(edited.line, "abxyz");
+    EXPECT_EQ(edited.writes.back(), "\r\n");
+    EXPECT_EQ(edited.writes[edited.writes.size() - 2], "xyz");
+}
+
+TEST_F(LineEditor, EscThenCtrlFBringsTheWholeLineBack) {
+    enter("first");
+    terminal.type("second\x1B").pause().type("\x06\r");
+    EXPECT_EQ(edit().line, "second");
+}
+
+TEST_F(LineEditor, IgnoredKeysLeaveTheBufferAlone) {
+    enter("abc");
+    EXPECT_EQ(type(bytes("\x1A\x09\x00\x1B[A\xE2\x98\xBA\x06\r")).line, "abc");
+}
+
+// An older, longer line still has bytes in the buffer past the previous
+// line's end; the recall limit keeps them out.
+TEST_F(LineEditor, AnOlderLongerLineIsNotRecalledPastTheLimit) {
+    enter("abcdefgh");
+    enter("xy");  // buffer: x y CR LF e f g h CR LF, limit 4
+    EXPECT_EQ(type("\x06\r").line, "xy");
+
+    // Typing over the CR LF without passing the limit: the recall stops at
+    // the limit although 'e' follows.
+    Edited atLimit = type("pqrs\x7F\x7F\x06\x04\r");
+    EXPECT_EQ(atLimit.line, "pqrs");
+    EXPECT_EQ(atLimit.writes[atLimit.writes.size() - 2], "rs");
+}
+
+TEST_F(LineEditor, ALineGrownPastTheLimitRecallsNoOlderByte) {
+    enter("abcdefgh");
+    enter("xy");
+    // "pqrst" passes the limit; the limit follows the line, so the 'f' of the
+    // older line right after it is not recalled.
+    EXPECT_EQ(type("pqrst\x04\x06\r").line, "pqrst");
+}
+
+TEST_F(LineEditor, AFullLineIsRecalledWholeAndNothingMoreFits) {
+    enter(std::string(126, 'x'));
+    Edited recalled = type("\x06y\x04\r");
+    EXPECT_EQ(recalled.line, std::string(126, 'x'));
+    // The whole recall is one echo, wrapped at the last column.
+    EXPECT_EQ(recalled.writes,
+              (Writes{std::string(80, 'x') + "\r\n" + std::string(46, 'x'), "\r\n"}));
+}
+
+TEST_F(LineEditor, WrapsRightAfterTheLastColumn) {
+    terminal.width = 5;
+    Edited edited = type("abcdef\r");
+    EXPECT_EQ(edited.line, "abcdef");
+    EXPECT_EQ(edited.writes, (Writes{"a", "b", "c", "d", "e\r\n", "f", "\r\n"}));
+}
+
+// Backspace at the first column climbs to the last cell of the row above
+// with cursor up and an absolute column, and the next key lands on that cell.
+TEST_F(LineEditor, BackspaceCrossesToTheRowAbove) {
+    terminal.width = 5;
+    Edited edited = type("abcde\x7Fx\r");
+    EXPECT_EQ(edited.line, "abcdx");
+    EXPECT_EQ(edited.writes, (Writes{"a", "b", "c", "d", "e\r\n", Up5, "x\r\n", "\r\n"}));
+}
+
+TEST_F(LineEditor, EscRemovesAcrossRowsInOneWrite) {
+    terminal.width = 5;
+    terminal.type("abcdefg\x1B").pause().type("z\r");
+    Edited edited = edit();
+    EXPECT_EQ(edited.line, "z");
+    EXPECT_EQ(edited.writes, (Writes{"a", "b", "c", "d", "e\r\n", "f", "g",
+                                     "\b \b\b \b" + Up5 + "\b \b\b \b\b \b\b \b", "z", "\r\n"}));
+}
+
+TEST_F(LineEditor, StartsAtTheCursorAfterAPrompt) {
+    terminal.width = 5;
+    cursor.column = 3;
+    Edited edited = type("pq\x7F\x7Fr\r");
+    EXPECT_EQ(edited.line, "r");
+    EXPECT_EQ(edited.writes, (Writes{"p", "q\r\n", Up5, "\b \b", "r", "\r\n"}));
+}
+
+TEST_F(LineEditor, WidthZeroWrapsAtEighty) {
+    terminal.width = 0;
+    Edited edited = type(std::string(81, 'x') + "\r");
+    ASSERT_EQ(edited.writes.size(), 82u);
+    EXPECT_EQ(edited.writes[78], "x");
+    EXPECT_EQ(edited.writes[79], "x\r\n");
+    EXPECT_EQ(edited.writes[80], "x");
+}
+
+// A resize shows from the next key on; the line stays exact while the cursor
+// column is clamped to the narrower screen.
+TEST_F(LineEditor, ANarrowerScreenClampsTheColumnAndKeepsTheLine) {
+    terminal.width = 10;
+    terminal.type("abcdefg").resize(5).type("h\x7F\x7F\r");
+    Edited edited = edit();
+    EXPECT_EQ(edited.line, "abcdef");
+    EXPECT_EQ(edited.writes,
+              (Writes{"a", "b", "c", "d", "e", "f", "g", "h\r\n", Up5, "\b \b", "\r\n"}));
+}
+
+}  // namespace
+}  // namespace vigenere
