@@ -1,0 +1,107 @@
+#include "vtabla/column_census.hpp"
+
+namespace vtabla {
+
+namespace {
+
+using vigenere::LetterCount;
+using vigenere::SubstitutionTable;
+
+std::uint8_t cell(const SubstitutionTable& table, int row, int column) {
+    return table.cells[static_cast<std::size_t>(row * LetterCount + column)];
+}
+
+void putSeparator(Writer& out, bool& first) {
+    if (!first) {
+        put(out, "; ");
+    }
+    first = false;
+}
+
+// "rows C and X", "rows C, F and X"
+void putRowsHolding(Writer& out, const SubstitutionTable& table, int column, std::uint8_t byte,
+                    int count) {
+    put(out, "rows ");
+    int listed = 0;
+    for (int row = 0; row < LetterCount; ++row) {
+        if (cell(table, row, column) != byte) {
+            continue;
+        }
+        if (listed > 0) {
+            put(out, listed + 1 == count ? " and " : ", ");
+        }
+        putLetter(out, row);
+        ++listed;
+    }
+}
+
+}  // namespace
+
+ColumnCensus censusOf(const SubstitutionTable& table, int column) {
+    ColumnCensus census;
+    for (int row = 0; row < LetterCount; ++row) {
+        std::uint8_t byte = cell(table, row, column);
+        if (vigenere::isLetter(byte)) {
+            ++census.letterCount[static_cast<std::size_t>(byte - 'A')];
+        } else {
+            ++census.nonLetters;
+        }
+    }
+    return census;
+}
+
+bool isPermutation(const ColumnCensus& census) {
+    for (std::uint8_t count : census.letterCount) {
+        if (count != 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void putColumnDefects(Writer& out, const SubstitutionTable& table, int column) {
+    ColumnCensus census = censusOf(table, column);
+    bool first = true;
+    int missing = 0;
+    for (std::uint8_t count : census.letterCount) {
+        missing += count == 0 ? 1 : 0;
+    }
+    // Whichever list is shorter: "missing F" or "only A present".
+    if (missing == LetterCount) {
+        putSeparator(out, first);
+        put(out, "no letter");
+    } else if (missing > LetterCount / 2) {
+        putSeparator(out, first);
+        put(out, "only ");
+        for (int letter = 0; letter < LetterCount; ++letter) {
+            if (census.letterCount[static_cast<std::size_t>(letter)] != 0) {
+                putLetter(out, letter);
+            }
+        }
+        put(out, " present");
+    } else if (missing > 0) {
+        putSeparator(out, first);
+        put(out, "missing ");
+        for (int letter = 0; letter < LetterCount; ++letter) {
+            if (census.letterCount[static_cast<std::size_t>(letter)] == 0) {
+                putLetter(out, letter);
+            }
+        }
+    }
+    for (int letter = 0; letter < LetterCount; ++letter) {
+        int count = census.letterCount[static_cast<std::size_t>(letter)];
+        if (count > 1) {
+            putSeparator(out, first);
+            putLetter(out, letter);
+            put(out, " in ");
+            putRowsHolding(out, table, column, static_cast<std::uint8_t>('A' + letter), count);
+        }
+    }
+    if (census.nonLetters > 0) {
+        putSeparator(out, first);
+        putNumber(out, static_cast<std::uint64_t>(census.nonLetters));
+        put(out, census.nonLetters == 1 ? " cell not a letter" : " cells not letters");
+    }
+}
+
+}  // namespace vtabla

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace vtabla {
+
+enum class Subcommand { none, recta, beaufort, variantBeaufort, check, invert, show };
+
+enum class Parse {
+    run,             // do the subcommand
+    help,            // print the help of the subcommand (or of the tool)
+    missingCommand,  // no subcommand at all
+    unknownCommand,  // `word` is no subcommand
+    unknownOption,   // `word` starts with '-' and is no option
+    extraArgument,   // `word` is one argument too many
+};
+
+struct CommandLine {
+    Parse parse = Parse::missingCommand;
+    Subcommand subcommand = Subcommand::none;
+    std::string_view file;  // the table file of check, invert and show
+    std::string_view word;  // the argument a usage error is about
+};
+
+// Takes the arguments after the program name. `--help` (or `-h`) anywhere
+// before `--` asks for help; `--` lets a file name start with '-'.
+CommandLine parseCommandLine(std::span<const char* const> arguments);
+
+std::string_view nameOf(Subcommand subcommand);
+
+// Whether the subcommand reads a table file (and so takes one optional FILE).
+bool readsTableFile(Subcommand subcommand);
+
+}  // namespace vtabla

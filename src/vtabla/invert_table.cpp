@@ -1,0 +1,23 @@
+#include "vtabla/invert_table.hpp"
+
+#include "vtabla/column_census.hpp"
+
+namespace vtabla {
+
+std::optional<vigenere::SubstitutionTable> invertTable(const vigenere::SubstitutionTable& table) {
+    using vigenere::LetterCount;
+    vigenere::SubstitutionTable inverse;
+    for (int key = 0; key < LetterCount; ++key) {
+        if (!isPermutation(censusOf(table, key))) {
+            return std::nullopt;
+        }
+        for (int text = 0; text < LetterCount; ++text) {
+            std::uint8_t cipher = table.cells[static_cast<std::size_t>(text * LetterCount + key)];
+            inverse.cells[static_cast<std::size_t>((cipher - 'A') * LetterCount + key)] =
+                static_cast<std::uint8_t>('A' + text);
+        }
+    }
+    return inverse;
+}
+
+}  // namespace vtabla
