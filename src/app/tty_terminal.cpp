@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -77,36 +78,72 @@ void TtyTerminal::handleJobControl() {
     }
 }
 
+TtyTerminal::InputWait TtyTerminal::waitForInput(int timeoutMs) {
+    // The break key, a stop and a continue are let through only inside ppoll:
+    // one that came before the wait is taken here, and one that comes later
+    // ends the wait, so none can leave the program blocked on a key read.
+    sigset_t held{};
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTSTP);
+    sigaddset(&held, SIGCONT);
+    sigset_t usual{};
+    sigprocmask(SIG_BLOCK, &held, &usual);
+    bool stop = takeStopRequest();
+    bool resumed = takeContinueNotice();
+    int polled = -1;
+    int error = EINTR;
+    if (!stop && !resumed && !vigenere::breakRequested()) {
+        pollfd ready{fd_, POLLIN, 0};
+        timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+        polled = ppoll(&ready, 1, timeoutMs < 0 ? nullptr : &limit, &usual);
+        error = errno;
+    }
+    sigprocmask(SIG_SETMASK, &usual, nullptr);
+    if (stop) {
+        stopProcessHere();
+        applyRawMode();
+    }
+    if (resumed) {
+        // Whoever had the terminal while we were stopped may have changed its mode.
+        applyRawMode();
+    }
+    if (polled < 0) {
+        return error == EINTR ? InputWait::signalled : InputWait::failed;
+    }
+    return polled == 0 ? InputWait::timedOut : InputWait::ready;
+}
+
 ByteRead TtyTerminal::readByte(ReadWait wait) {
     long deadline = wait == ReadWait::briefly ? millisecondsNow() + SequenceWaitMs : 0;
     while (inputNext_ == inputEnd_) {
-        if (wait == ReadWait::briefly) {
-            long left = deadline - millisecondsNow();
-            pollfd ready{fd_, POLLIN, 0};
-            int polled = left > 0 ? poll(&ready, 1, static_cast<int>(left)) : 0;
-            if (polled == 0) {
-                return {ByteRead::Status::timedOut, 0};
-            }
-            if (polled < 0 && errno != EINTR) {
-                return {ByteRead::Status::lost, 0};
-            }
-            if (polled < 0) {
-                handleJobControl();
-                if (vigenere::breakRequested()) {
-                    return {ByteRead::Status::breakKey, 0};
-                }
-                continue;
-            }
-        }
         if (vigenere::breakRequested()) {
             return {ByteRead::Status::breakKey, 0};
+        }
+        int timeoutMs = -1;
+        if (wait == ReadWait::briefly) {
+            long left = deadline - millisecondsNow();
+            if (left <= 0) {
+                return {ByteRead::Status::timedOut, 0};
+            }
+            timeoutMs = static_cast<int>(left);
+        }
+        switch (waitForInput(timeoutMs)) {
+            case InputWait::signalled:
+                continue;
+            case InputWait::timedOut:
+                return {ByteRead::Status::timedOut, 0};
+            case InputWait::failed:
+                return {ByteRead::Status::lost, 0};
+            case InputWait::ready:
+                break;
         }
         ssize_t got = ::read(fd_, input_.data(), input_.size());
         if (got > 0) {
             inputNext_ = 0;
             inputEnd_ = static_cast<std::size_t>(got);
         } else if (got < 0 && errno == EINTR) {
-            handleJobControl();
+            continue;
         } else {
             // End of file or a failed read: the terminal has gone away.
             return {ByteRead::Status::lost, 0};

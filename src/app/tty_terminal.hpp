@@ -29,8 +29,13 @@ public:
     void discardTypedAhead() override;
 
 private:
+    enum class InputWait : std::uint8_t { ready, timedOut, signalled, failed };
+
     void applyRawMode();
     void handleJobControl();
+    // Waits for input, at most timeoutMs (no limit when negative), acting on a
+    // stop or continue first.
+    InputWait waitForInput(int timeoutMs);
 
     int fd_ = -1;
     termios raw_{};

@@ -1,0 +1,304 @@
+"""Signals from outside, a resized window and a large paste, end to end.
+
+SIGTERM, SIGHUP and SIGQUIT end the program with 255 and no report line at any
+prompt and during the table load; SIGTSTP stops it with the terminal restored
+and SIGCONT brings raw mode back; a resize keeps the line and the next writes
+use the new width; a paste keeps 126 characters of its first line and hands
+what follows that line's end to the next prompt. After every ending the
+terminal settings equal those before the program started.
+"""
+
+import os
+import select
+import shutil
+import signal
+import time
+import unittest
+
+from harness import PtyRun, TmuxRun, make_workdir, wait_until
+from job_control import Job, is_raw, process_state
+
+PLAINTEXT_PROMPT = "Adja meg a kódolandó szöveget!"
+KEY_PROMPT = "Adja meg a kulcsszöveget!"
+ANNOUNCEMENT = "Nyílt szöveg átalakítása."
+CIPHER_HEADING = "A kódolt szöveg:"
+
+# Large enough that reading it (128 bytes a read, no CR in it) lasts far longer
+# than a signal takes to arrive; sparse, so it costs no disk.
+SLOW_TABLE_SIZE = 100 << 20
+
+
+def written(text, width, column=0):
+    """The bytes the console writes for `text` from `column`: every glyph in the
+    last column is followed at once by CR LF."""
+    out = b""
+    for character in text:
+        out += character.encode()
+        column += 1
+        if column == width:
+            out += b"\r\n"
+            column = 0
+    return out
+
+
+def line(text, width):
+    """A writeLine of `text` from the first column."""
+    return written(text, width) + b"\r\n"
+
+
+def vigenere(text, key):
+    """The ciphertext under the shipped tabula recta."""
+    return "".join(chr(0x41 + (ord(t) + ord(key[i % len(key)]) - 2 * 0x41) % 26)
+                   for i, t in enumerate(text))
+
+
+def send_all(run, data, timeout=10.0):
+    """Writes a large input while reading the echo, so neither side can block the other."""
+    view = memoryview(data)
+    end = time.monotonic() + timeout
+    while view:
+        if time.monotonic() > end:
+            raise AssertionError("the program stopped taking input")
+        readable, writable, _ = select.select([run.master], [run.master], [], 0.1)
+        if readable:
+            run.read_available()
+        if writable:
+            view = view[os.write(run.master, view[:512]):]
+
+
+class TerminationSignals(unittest.TestCase):
+
+    def setUp(self):
+        self.workdir = make_workdir()
+        self.addCleanup(shutil.rmtree, self.workdir, True)
+
+    def reach(self, run, stage):
+        """Brings the dialogue to a prompt and types part of a line there."""
+        run.expect(PLAINTEXT_PROMPT.encode())
+        if stage in ("key", "final"):
+            run.send("alma\r")
+            run.expect(KEY_PROMPT.encode())
+        if stage == "final":
+            run.send("kulcs\r")
+            run.expect(CIPHER_HEADING.encode())
+        run.send("ab")
+        run.expect(b"ab")
+
+    def test_at_every_prompt(self):
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+            for stage in ("plaintext", "key", "final"):
+                with self.subTest(signal=number.name, stage=stage):
+                    run = PtyRun(self.workdir)
+                    try:
+                        self.reach(run, stage)
+                        shown = len(run.output)
+                        run.signal(number)
+                        self.assertEqual(run.wait(), 255)
+                        self.assertEqual(run.stdout, b"")
+                        self.assertEqual(run.output[shown:], b"", "nothing more is written")
+                        self.assertEqual(run.stty_now(), run.stty_before)
+                    finally:
+                        run.close()
+
+    def test_during_the_table_load(self):
+        with open(os.path.join(self.workdir, "vtabla.dat"), "wb") as table:
+            table.truncate(SLOW_TABLE_SIZE)
+        # SIGINT too: while the file is read it is the interrupt request, not the break key.
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGINT):
+            with self.subTest(signal=number.name):
+                run = PtyRun(self.workdir)
+                try:
+                    run.expect(b"\x1b[2J")
+                    run.signal(number)
+                    self.assertEqual(run.wait(), 255)
+                    self.assertEqual(run.stdout, b"")
+                    self.assertNotIn(PLAINTEXT_PROMPT.encode(), run.output)
+                    self.assertNotIn(b"^C", run.output)
+                    self.assertEqual(run.stty_now(), run.stty_before)
+                finally:
+                    run.close()
+
+
+class StopAndContinue(unittest.TestCase):
+    """SIGTSTP and SIGCONT sent from outside to the program as a foreground job."""
+
+    def setUp(self):
+        self.workdir = make_workdir()
+        self.addCleanup(shutil.rmtree, self.workdir, True)
+
+    def start(self):
+        self.job = Job(self.workdir, os.environ["VIGENERE_BIN"])
+        self.run = PtyRun(self.workdir, program=self.job.script)
+        self.addCleanup(self.run.close)
+        self.pid = self.job.pid()
+
+    def stop_and_continue(self, times, stop_within=10.0):
+        os.kill(self.pid, signal.SIGTSTP)
+        self.job.wait_event("stopped %d" % signal.SIGTSTP, count=times, timeout=stop_within)
+        self.assertEqual(process_state(self.pid), "T")
+        # While it is stopped the terminal is as the program found it.
+        self.assertEqual(self.run.stty_now(), self.run.stty_before)
+        os.kill(self.pid, signal.SIGCONT)
+        self.job.wait_event("continued", count=times)
+        self.assertTrue(wait_until(lambda: is_raw(self.run.settings_now())),
+                        "raw mode did not come back after SIGCONT")
+
+    def finish(self, plaintext, key):
+        self.run.send(key + "\r")
+        normalized = plaintext.upper()
+        self.run.expect(line(ANNOUNCEMENT, 80) + line(normalized, 80) + line(CIPHER_HEADING, 80)
+                        + line(vigenere(normalized, key.upper()), 80))
+        self.run.send("\r")
+        self.assertEqual(self.run.wait(), 0)
+        self.assertEqual(self.run.stty_now(), self.run.stty_before)
+
+    def test_stop_at_prompts_keeps_the_line(self):
+        self.start()
+        self.run.expect(PLAINTEXT_PROMPT.encode())
+        self.run.send("alma")
+        self.run.expect(b"alma")
+        self.stop_and_continue(1)
+        self.run.send("fa\r")
+        self.run.expect(KEY_PROMPT.encode())
+        self.run.send("ku")
+        self.run.expect(KEY_PROMPT.encode() + b"\r\nku")
+        self.stop_and_continue(2)
+        self.run.send("lcs")
+        self.finish("almafa", "kulcs")
+
+    def test_stop_during_the_table_load_is_not_lost(self):
+        # The stop must take effect although no key read was waiting when it came.
+        with open(os.path.join(self.workdir, "vtabla.dat"), "wb") as table:
+            table.truncate(SLOW_TABLE_SIZE)
+        self.start()
+        self.run.expect(b"\x1b[2J")
+        # It may come when the load is over, before the first key read.
+        self.stop_and_continue(1, stop_within=60.0)
+        self.run.expect(PLAINTEXT_PROMPT.encode(), timeout=60)
+        self.run.send("alma\rkulcs\r")
+        self.run.expect(line(CIPHER_HEADING, 80))
+        self.run.send("\r")
+        self.assertEqual(self.run.wait(), 0)
+        self.assertEqual(self.run.stty_now(), self.run.stty_before)
+
+    def test_suspend_and_quit_keys_are_plain_ignored_bytes(self):
+        self.start()
+        self.run.expect(PLAINTEXT_PROMPT.encode())
+        # Ctrl-Z and Ctrl-\ between the letters; Enter shows the line they left.
+        self.run.send(b"al\x1a\x1cma\r")
+        self.run.expect(KEY_PROMPT.encode())
+        self.assertFalse([e for e in self.job.events() if e.startswith("stopped")])
+        self.finish("alma", "kulcs")
+
+
+class Resize(unittest.TestCase):
+
+    def setUp(self):
+        self.workdir = make_workdir()
+        self.addCleanup(shutil.rmtree, self.workdir, True)
+
+    def test_resize_while_typing(self):
+        # (columns before, letters typed then, columns after, letters typed after)
+        cases = [
+            (80, 10, 20, 15),  # narrower: the row now ends at column 20
+            (80, 30, 20, 3),   # narrower than the cursor's column: clamped to the last one
+            (20, 25, 80, 10),  # wider: no wrap where the old width had one
+            (80, 5, 0, 80),    # a width of 0 counts as 80
+        ]
+        for before, typed_before, after, typed_after in cases:
+            with self.subTest(before=before, after=after):
+                run = PtyRun(self.workdir, cols=before)
+                try:
+                    run.expect(line(PLAINTEXT_PROMPT, before))
+                    run.send("a" * typed_before)
+                    run.expect(line(PLAINTEXT_PROMPT, before) + written("a" * typed_before, before))
+                    run.resize(25, after)
+                    width = after or 80
+                    column = min(typed_before % before, width - 1)
+                    mark = len(run.output)
+                    run.send("b" * typed_after)
+                    echo = written("b" * typed_after, width, column)
+                    run.expect(echo)
+                    self.assertEqual(run.output[mark:], echo)
+                    run.send("\r")
+                    run.expect(line(KEY_PROMPT, width))
+                    run.send("k\r")
+                    normalized = "A" * typed_before + "B" * typed_after
+                    run.expect(line(ANNOUNCEMENT, width) + line(normalized, width))
+                    run.send("\r")
+                    self.assertEqual(run.wait(), 0)
+                    self.assertEqual(run.stty_now(), run.stty_before)
+                finally:
+                    run.close()
+
+    def test_resize_in_tmux(self):
+        tmux = TmuxRun(self.workdir, rows=12, cols=80)
+        self.addCleanup(tmux.close)
+        tmux.wait_for_text(PLAINTEXT_PROMPT)
+        tmux.send_text("a" * 10)
+        tmux.wait_cursor((10, 1))
+        tmux.tmux("resize-window", "-x", "20", "-y", "12")
+        wait_until(lambda: tmux.tmux("display-message", "-p", "#{window_width}").strip() == "20")
+        tmux.send_text("b" * 15)
+        # The terminal may rewrap the rows drawn before; the line is found by its text.
+        rows = tmux.wait_screen(lambda rows: "a" * 10 + "b" * 10 in rows)
+        row = rows.index("a" * 10 + "b" * 10)
+        self.assertEqual(rows[row + 1], "b" * 5)
+        tmux.wait_cursor((5, row + 1))
+        tmux.send_keys("Enter")
+        tmux.wait_screen(lambda rows: rows[row + 2:row + 4] == ["Adja meg a kulcsszöv", "eget!"])
+        tmux.send_text("k")
+        tmux.send_keys("Enter")
+        tmux.wait_screen(lambda rows: "A" * 10 + "B" * 10 in rows)
+        tmux.send_keys("Enter")
+        self.assertEqual(tmux.exit_status(), 0)
+        before, after = tmux.stty_before_and_after()
+        self.assertEqual(after, before)
+
+
+class LargePaste(unittest.TestCase):
+
+    def setUp(self):
+        self.workdir = make_workdir()
+        self.addCleanup(shutil.rmtree, self.workdir, True)
+
+    def test_paste_of_thousands_of_characters(self):
+        for line_end in (b"\r", b"\n"):
+            with self.subTest(line_end=line_end):
+                run = PtyRun(self.workdir)
+                try:
+                    run.expect(line(PLAINTEXT_PROMPT, 80))
+                    start = len(run.output)
+                    # Its first line, then two lines typed ahead for the next prompts.
+                    send_all(run, b"x" * 5000 + line_end + b"kulcs" + line_end + b"vege" + line_end)
+                    self.assertEqual(run.wait(), 0)
+                    normalized = "X" * 126
+                    self.assertEqual(run.output[start:],
+                                     line("x" * 126, 80) + line(KEY_PROMPT, 80) + line("kulcs", 80)
+                                     + line(ANNOUNCEMENT, 80) + line(normalized, 80)
+                                     + line(CIPHER_HEADING, 80)
+                                     + line(vigenere(normalized, "KULCS"), 80) + line("vege", 80))
+                    self.assertEqual(run.stty_now(), run.stty_before)
+                finally:
+                    run.close()
+
+    def test_paste_in_tmux(self):
+        tmux = TmuxRun(self.workdir, rows=20, cols=80)
+        self.addCleanup(tmux.close)
+        tmux.wait_for_text(PLAINTEXT_PROMPT)
+        paste = os.path.join(self.workdir, ".paste")
+        with open(paste, "w") as f:
+            f.write("y" * 3000 + "\nkulcs\n")
+        tmux.tmux("load-buffer", paste)
+        # paste-buffer turns each LF into CR, as a terminal sends Enter.
+        tmux.tmux("paste-buffer", "-d")
+        tmux.wait_screen(lambda rows: rows[:6] == [PLAINTEXT_PROMPT, "y" * 80, "y" * 46, KEY_PROMPT,
+                                                   "kulcs", ANNOUNCEMENT])
+        tmux.send_keys("Enter")
+        self.assertEqual(tmux.exit_status(), 0)
+        before, after = tmux.stty_before_and_after()
+        self.assertEqual(after, before)
+
+
+if __name__ == "__main__":
+    unittest.main()
