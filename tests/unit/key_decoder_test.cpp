@@ -203,6 +203,7 @@ const DecodeCase DecodeCases[] = {
      "\xED\xA0\x80"
      "a",
      {None, None, None, k('a')}},
+    {"overlongFourBytes", "\xF0\x8F\xBF\xBF", {None, None, None, None}},
     {"aboveUnicode", "\xF4\x90\x80\x80", {None, None, None, None}},
     {"lastBmpBeforeSurrogates", "\xED\x9F\xBF", {None}},
 
@@ -219,6 +220,7 @@ const DecodeCase DecodeCases[] = {
     {"cutByEscape", "\xC3\x1B", {None, Esc}},
     {"cutByNewLead", "\xC3\xC3\xA9", {None, k(0x82)}},
     {"cutAtTimeout", "\xC3", {None}},
+    {"cutFourByteAtTimeout", "\xF0\x9F\x98", {None}},
     {"cutThreeByteAtTimeout", "\xE2\x8C", {None}},
 };
 
