@@ -72,6 +72,8 @@ class Job:
 
     def __init__(self, workdir, program, prefix=()):
         self.events_path = os.path.join(workdir, ".job-events")
+        if os.path.exists(self.events_path):
+            os.unlink(self.events_path)  # a run before this one must not answer for it
         self.script = write_script(os.path.join(workdir, ".job"), list(prefix) + [
             "exec %s %s %s %s" % (sys.executable, os.path.join(HERE, "job_control.py"),
                                   self.events_path, program)])
