@@ -1,6 +1,7 @@
 #include "app/console.hpp"
 
 #include "app/process_signals.hpp"
+#include "text/control_bytes.hpp"
 
 namespace vigenere {
 
@@ -13,7 +14,7 @@ constexpr int LostTerminalStatus = 255;
     clearBreakRequest();
     console.terminal->discardTypedAhead();
     OutputBuffer out;
-    const std::uint8_t caret[] = {'^', 'C', 0x0D, 0x0A};
+    const std::uint8_t caret[] = {'^', 'C', ControlByte::CarriageReturn, ControlByte::LineFeed};
     appendText(out, console.cursor, effectiveWidth(console.terminal->screenWidth()), caret);
     console.terminal->write(out.view());
     closeConsoleAndExit(BreakStatus);
@@ -44,7 +45,7 @@ void clearScreen(Console& console) {
 ResultCode writeLine(Console& console, const ShortText& text) {
     OutputBuffer out;
     int width = effectiveWidth(console.terminal->screenWidth());
-    const std::uint8_t lineEnd[] = {0x0D, 0x0A};
+    const std::uint8_t lineEnd[] = {ControlByte::CarriageReturn, ControlByte::LineFeed};
     appendText(out, console.cursor, width, text.view());
     appendText(out, console.cursor, width, lineEnd);
     writeOrEnd(console, out);

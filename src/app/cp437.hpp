@@ -98,11 +98,11 @@ constexpr std::optional<std::uint8_t> cp437ByteOfGlyph(char32_t codePoint) {
 // no character: typing it never acts as a control key.
 constexpr std::optional<std::uint8_t> cp437ByteOfTypedCharacter(char32_t codePoint) {
     switch (codePoint) {
-        case U'\u0150':  // Ő
-        case U'\u0151':  // ő
+        case U'\u0150':   // Ő
+        case U'\u0151':   // ő
             return 0x93;  // ô
-        case U'\u0170':  // Ű
-        case U'\u0171':  // ű
+        case U'\u0170':   // Ű
+        case U'\u0171':   // ű
             return 0x96;  // û
         case U'\u00C1':   // Á
             return 0xA0;  // á

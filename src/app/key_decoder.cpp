@@ -1,15 +1,13 @@
 #include "app/key_decoder.hpp"
 
 #include "app/cp437.hpp"
+#include "text/control_bytes.hpp"
 
 namespace vigenere {
 
 namespace {
 
 using State = KeyDecoder::State;
-
-constexpr std::uint8_t LineFeed = 0x0A;
-constexpr std::uint8_t Delete = 0x7F;
 
 DecodeStep consumed(std::optional<Key> key = std::nullopt) { return {key, true}; }
 
@@ -56,10 +54,10 @@ DecodeStep fromGround(KeyDecoder& decoder, std::uint8_t byte) {
         decoder.state = State::escape;
         return consumed();
     }
-    if (byte == LineFeed) {
+    if (byte == ControlByte::LineFeed) {
         return consumed(Key::of(EnterByte));  // Enter typed while the terminal was in line mode
     }
-    if (byte == Delete) {
+    if (byte == ControlByte::Delete) {
         return consumed(Key::of(BackspaceByte));
     }
     if (byte < 0x80) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "text/control_bytes.hpp"
+
 namespace vigenere {
 
 // A key as the line editor sees it: a code page 437 byte (control bytes
@@ -20,19 +22,19 @@ struct Key {
     friend constexpr bool operator==(Key, Key) = default;
 };
 
-inline constexpr std::uint8_t EnterByte = 0x0D;
-inline constexpr std::uint8_t BackspaceByte = 0x08;
-inline constexpr std::uint8_t EscapeByte = 0x1B;
+inline constexpr std::uint8_t EnterByte = ControlByte::CarriageReturn;
+inline constexpr std::uint8_t BackspaceByte = ControlByte::Backspace;
+inline constexpr std::uint8_t EscapeByte = ControlByte::Escape;
 
 // Turns terminal input (UTF-8 text, control bytes, ESC sequences) into keys,
 // one byte at a time. Plain data: the state of a sequence in progress.
 struct KeyDecoder {
     enum class State : std::uint8_t { ground, escape, csi, ss3, utf8 };
     State state = State::ground;
-    bool altKey = false;              // the UTF-8 character came right after an ESC
+    bool altKey = false;  // the UTF-8 character came right after an ESC
     std::uint8_t continuationsLeft = 0;
-    std::uint8_t nextLow = 0x80;      // range of the next continuation byte: it
-    std::uint8_t nextHigh = 0xBF;     // excludes overlong forms and surrogates
+    std::uint8_t nextLow = 0x80;   // range of the next continuation byte: it
+    std::uint8_t nextHigh = 0xBF;  // excludes overlong forms and surrogates
     char32_t codePoint = 0;
 };
 

@@ -11,7 +11,7 @@ namespace vigenere {
 // incomplete sequence waits, briefly, for the rest of it.
 struct KeyReader {
     KeyDecoder decoder;
-    bool hasPending = false;   // a byte that ended a sequence and must be looked at afresh
+    bool hasPending = false;  // a byte that ended a sequence and must be looked at afresh
     std::uint8_t pending = 0;
 };
 

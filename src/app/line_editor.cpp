@@ -1,15 +1,13 @@
 #include "app/line_editor.hpp"
 
+#include "text/control_bytes.hpp"
+
 namespace vigenere {
 
 namespace {
 
-constexpr std::uint8_t CtrlA = 0x01;
-constexpr std::uint8_t CtrlD = 0x04;
-constexpr std::uint8_t CtrlF = 0x06;
-constexpr std::uint8_t CtrlS = 0x13;
-constexpr std::uint8_t CarriageReturn = 0x0D;
-constexpr std::uint8_t LineFeed = 0x0A;
+using namespace ControlByte;
+
 constexpr std::uint8_t FirstCharacter = 0x20;
 
 struct Editor {

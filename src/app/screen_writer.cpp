@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "app/cp437.hpp"
+#include "text/control_bytes.hpp"
 
 namespace vigenere {
 
@@ -14,11 +15,6 @@ namespace vigenere {
 //   BEL BS CR LF as themselves; the terminal's output processing is off.
 
 namespace {
-
-constexpr std::uint8_t Bell = 0x07;
-constexpr std::uint8_t Backspace = 0x08;
-constexpr std::uint8_t LineFeed = 0x0A;
-constexpr std::uint8_t CarriageReturn = 0x0D;
 
 void appendColumnMove(OutputBuffer& out, int column) {
     std::array<char, 16> number{};
@@ -52,20 +48,20 @@ void appendText(OutputBuffer& out, ScreenCursor& cursor, int width,
     clampToWidth(cursor, width);
     for (std::uint8_t byte : bytes) {
         switch (byte) {
-            case Bell:
+            case ControlByte::Bell:
                 append(out, "\a");
                 break;
-            case Backspace:
+            case ControlByte::Backspace:
                 if (cursor.column > 0) {
                     --cursor.column;
                     append(out, "\b");
                 }
                 break;
-            case CarriageReturn:
+            case ControlByte::CarriageReturn:
                 cursor.column = 0;
                 append(out, "\r");
                 break;
-            case LineFeed:
+            case ControlByte::LineFeed:
                 append(out, "\n");
                 break;
             default:

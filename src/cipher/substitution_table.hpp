@@ -22,10 +22,12 @@ struct SubstitutionTable {
 
 // Both coordinates must be letters.
 constexpr std::size_t cellIndex(std::uint8_t row, std::uint8_t column) {
-    return static_cast<std::size_t>(row - 'A') * LetterCount + static_cast<std::size_t>(column - 'A');
+    return static_cast<std::size_t>(row - 'A') * LetterCount +
+           static_cast<std::size_t>(column - 'A');
 }
 
-constexpr std::uint8_t cellAt(const SubstitutionTable& table, std::uint8_t row, std::uint8_t column) {
+constexpr std::uint8_t cellAt(const SubstitutionTable& table, std::uint8_t row,
+                              std::uint8_t column) {
     return table.cells[cellIndex(row, column)];
 }
 

@@ -1,11 +1,10 @@
 #include "cipher/text_file_reader.hpp"
 
+#include "text/control_bytes.hpp"
+
 namespace vigenere {
 
 namespace {
-
-constexpr std::uint8_t CarriageReturn = 0x0D;
-constexpr std::uint8_t LineFeed = 0x0A;
 
 // Makes a byte available unless the file has ended; a failed refill leaves the
 // buffer empty.
@@ -58,10 +57,11 @@ ResultCode skipLine(TextFileReader& reader) {
             return Success;
         }
         ++reader.position;
-        if (byte == CarriageReturn) {
+        if (byte == ControlByte::CarriageReturn) {
             // The LF may be the first byte of the next block.
             code = refillIfSpent(reader);
-            if (code == Success && hasByte(reader) && reader.buffer[reader.position] == LineFeed) {
+            if (code == Success && hasByte(reader) &&
+                reader.buffer[reader.position] == ControlByte::LineFeed) {
                 ++reader.position;
             }
             return code;

@@ -5,13 +5,14 @@
 #include <string_view>
 
 #include "cipher/file_port.hpp"
+#include "text/control_bytes.hpp"
 #include "text/result_code.hpp"
 
 namespace vigenere {
 
 // The end-of-file byte: what a read past the end returns, and the byte at which
 // a line skip stops.
-inline constexpr std::uint8_t EndOfFileByte = 0x1A;
+inline constexpr std::uint8_t EndOfFileByte = ControlByte::EndOfFile;
 
 // One file open for reading, in blocks of up to 128 bytes into its own buffer.
 // position == end means the buffer is spent; atEnd latches the end of the file,
