@@ -25,6 +25,7 @@ Place takeCell(LineScan& scan, std::uint64_t byte) {
         origin.reached = true;
         origin.line = scan.line;
         origin.byte = byte;
+        origin.offset = scan.offset;
     }
     Place place{Landing::cell, scan.row, scan.column};
     ++scan.column;
@@ -137,9 +138,7 @@ void startNewLine(LineScan& scan) {
     scan.firstLateEndOfFileByte = {};
 }
 
-}  // namespace
-
-void scanByte(LineScan& scan, std::uint8_t byte) {
+void scanLineByte(LineScan& scan, std::uint8_t byte) {
     if (scan.afterCr) {
         scan.afterCr = false;
         if (byte == LineFeed) {
@@ -166,6 +165,13 @@ void scanByte(LineScan& scan, std::uint8_t byte) {
         noteInLine(scan.firstLateEndOfFileByte, LineProblemKind::endOfFileByteLate, scan.line,
                    scan.bytesInLine, place);
     }
+}
+
+}  // namespace
+
+void scanByte(LineScan& scan, std::uint8_t byte) {
+    scanLineByte(scan, byte);
+    ++scan.offset;
 }
 
 void endScan(LineScan& scan) {

@@ -59,6 +59,7 @@ struct RowOrigin {
     bool reached = false;  // false: the file ended before this row, every cell 0x1A
     std::uint64_t line = 0;
     std::uint64_t byte = 0;
+    std::uint64_t offset = 0;          // of the row's first byte, from the start of the file
     std::uint8_t columnsFromFile = 0;  // the columns after these are past the end of the file
 };
 
@@ -81,6 +82,7 @@ struct LineScan {
     std::uint8_t column = 0;
 
     // Where the lines are.
+    std::uint64_t offset = 0;  // of the byte being scanned
     std::uint64_t line = 1;
     std::uint64_t bytesInLine = 0;  // before the line end
     bool afterCr = false;           // the line has ended; an LF now still belongs to its end

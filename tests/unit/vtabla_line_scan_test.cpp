@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cipher/load_substitution_table.hpp"
+#include "fake_file_port.hpp"
+#include "vtabla/line_scan.hpp"
+
+namespace vtabla {
+
+// Failure messages show a problem, not its bytes.
+std::ostream& operator<<(std::ostream& out, const LineProblem& p) {
+    return out << "kind " << static_cast<int>(p.kind) << " at " << p.line << ":" << p.byte
+               << " count " << p.count << " landing " << static_cast<int>(p.place.landing) << " ["
+               << static_cast<char>('A' + p.place.row) << ", "
+               << static_cast<char>('A' + p.place.column) << "]";
+}
+
+namespace {
+
+constexpr char Sub = '\x1A';
+
+std::string rectaLine(int row) {
+    std::string line;
+    for (int column = 0; column < 26; ++column) {
+        line += static_cast<char>('A' + (row + column) % 26);
+    }
+    return line;
+}
+
+std::string rectaLines(int from, int to, const std::string& lineEnd = "\r\n") {
+    std::string file;
+    for (int row = from; row < to; ++row) {
+        file += rectaLine(row % 26) + lineEnd;
+    }
+    return file;
+}
+
+// As the tool reads a file: byte by byte while the scan wants more, and the
+// end of the file only when it was reached.
+LineScan scanOf(const std::string& file) {
+    LineScan scan;
+    for (char c : file) {
+        if (!scanNeedsMore(scan)) {
+            return scan;
+        }
+        scanByte(scan, static_cast<std::uint8_t>(c));
+    }
+    if (scanNeedsMore(scan)) {
+        endScan(scan);
+    }
+    return scan;
+}
+
+// A problem as a test states it: kind, line:byte, count, and where it lands.
+struct Expected {
+    LineProblemKind kind;
+    std::uint64_t line;
+    std::uint64_t byte;
+    std::uint64_t count;
+    Landing landing;
+    char row;  // 'A' to 'Z'
+    char column;
+};
+
+bool operator==(const Expected& e, const LineProblem& p) {
+    return e.kind == p.kind && e.line == p.line && e.byte == p.byte && e.count == p.count &&
+           e.landing == p.place.landing && e.row - 'A' == p.place.row &&
+           e.column - 'A' == p.place.column;
+}
+
+using K = LineProblemKind;
+using L = Landing;
+
+struct ScanCase {
+    const char* name;
+    std::string file;
+    std::vector<Expected> problems;
+    bool wellFormed;
+};
+
+void PrintTo(const ScanCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::vector<ScanCase> scanCases() {
+    std::string recta = rectaLines(0, 26);
+    std::string shortFirst = rectaLine(0).substr(0, 25) + "\r\n" + rectaLines(1, 26);
+    std::string lateSub = rectaLine(0) + Sub + "\r\n" + rectaLines(1, 26);
+    std::string lastShortNoEnd = rectaLines(0, 25) + rectaLine(25).substr(0, 10);
+    // Row A: 10 bytes, CR, LF and 14 bytes of line 2; the rest of line 2 is
+    // skipped, line end and all.
+    std::string twoShort = rectaLine(0).substr(0, 10) + "\r\n" + rectaLine(1).substr(0, 20) +
+                           "\r\n" + rectaLines(2, 26);
+    std::string lfInTail = rectaLines(0, 26, "\nxyz\r\n");
+    // Line 1 feeds rows A and B, so row C takes line 2 and row Z line 25.
+    std::string twoRowsOneLine =
+        rectaLine(0) + Sub + rectaLine(1).substr(0, 25) + "\r\n" + rectaLines(2, 27);
+    // The short first line pulls line 27 into row Z, and its problems count too.
+    std::string reachesLine27 = shortFirst + rectaLine(25).substr(0, 5) + "\r\n";
+
+    return {
+        {"TabulaRecta", recta, {}, true},
+        {"LongerLines", rectaLines(0, 26, "wxyz\r\n"), {}, true},
+        {"CrAlone", rectaLines(0, 26, "\r"), {}, true},
+        {"LastLineWithoutLineEnd", recta.substr(0, recta.size() - 2), {}, true},
+        {"SubAmongTheCellsIsNoLayoutProblem",
+         std::string(4, 'A') + Sub + recta.substr(5),
+         {},
+         true},
+        {"LinesAfterThe26thAreNotLookedAt", recta + "x\n\r\n", {}, true},
+        {"LfAlone",
+         rectaLines(0, 26, "\n"),
+         {{K::loneLineFeed, 1, 27, 26, L::skipped, 'A', 'A'},
+          {K::fewerLines, 0, 0, 1, L::pastEnd, 'B', 'A'}},
+         false},
+        {"EmptyFile", "", {{K::fewerLines, 0, 0, 0, L::pastEnd, 'A', 'A'}}, false},
+        {"TwentyFiveLines",
+         rectaLines(0, 25),
+         {{K::fewerLines, 0, 0, 25, L::pastEnd, 'Z', 'A'}},
+         false},
+        {"ShortFirstLine", shortFirst, {{K::shortLine, 1, 26, 25, L::cell, 'A', 'Z'}}, false},
+        {"SubAfterThe26thByte",
+         lateSub,
+         {{K::endOfFileByteLate, 1, 27, 1, L::cell, 'B', 'A'}},
+         false},
+        {"ShortLastLineAtTheEndOfTheFile",
+         lastShortNoEnd,
+         {{K::shortLine, 26, 11, 10, L::pastEnd, 'Z', 'K'}},
+         false},
+        {"ShortLineSwallowedBySkip",
+         twoShort,
+         {{K::shortLine, 1, 11, 10, L::cell, 'A', 'K'},
+          {K::shortLine, 2, 21, 20, L::skipped, 'A', 'A'}},
+         false},
+        {"LfAloneInTheIgnoredTail",
+         lfInTail.substr(0, 32),  // the first line only
+         {{K::loneLineFeed, 1, 27, 1, L::skipped, 'A', 'A'},
+          {K::fewerLines, 0, 0, 1, L::pastEnd, 'B', 'A'}},
+         false},
+        {"TwoRowsFromOneLine",
+         twoRowsOneLine,
+         {{K::endOfFileByteLate, 1, 27, 1, L::cell, 'B', 'A'}},
+         false},
+        {"LineAfterThe26thReachedByTheLoad",
+         reachesLine27,
+         {{K::shortLine, 1, 26, 25, L::cell, 'A', 'Z'},
+          {K::shortLine, 27, 6, 5, L::cell, 'Z', 'F'}},
+         false},
+    };
+}
+
+class LineScanCases : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(LineScanCases, ReportsEachProblemWhereItLands) {
+    LineScan scan = scanOf(GetParam().file);
+    std::vector<LineProblem> found(scan.problems.begin(),
+                                   scan.problems.begin() + static_cast<long>(scan.problemCount));
+    ASSERT_EQ(found.size(), GetParam().problems.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_TRUE(GetParam().problems[i] == found[i]) << "problem " << i << ": " << found[i];
+    }
+    EXPECT_EQ(isWellFormed(scan), GetParam().wellFormed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LineScanCases, ::testing::ValuesIn(scanCases()),
+                         [](const auto& each) { return std::string(each.param.name); });
+
+TEST(LineScan, EveryLfInTheIgnoredTailOfEveryLineIsAProblem) {
+    LineScan scan = scanOf(rectaLines(0, 26, "\nxyz\r\n"));
+    ASSERT_EQ(scan.problemCount, 26u);
+    for (std::size_t i = 0; i < 26; ++i) {
+        EXPECT_EQ(scan.problems[i].kind, LineProblemKind::loneLineFeed);
+        EXPECT_EQ(scan.problems[i].line, i + 1);
+    }
+    EXPECT_FALSE(isWellFormed(scan));
+}
+
+TEST(LineScan, RowsShiftedByAShortLineStartOneLineLower) {
+    LineScan scan = scanOf(rectaLine(0).substr(0, 25) + "\r\n" + rectaLines(1, 26));
+    for (std::size_t row = 1; row < 25; ++row) {
+        EXPECT_TRUE(scan.rows[row].reached);
+        EXPECT_EQ(scan.rows[row].line, row + 2) << "row " << row;
+        EXPECT_EQ(scan.rows[row].byte, 1u);
+    }
+    EXPECT_FALSE(scan.rows[25].reached);
+}
+
+TEST(LineScan, StopsReadingOnceTheLoadAndThe26thLineAreDone) {
+    std::string file = rectaLines(0, 26) + std::string(100000, 'x');
+    LineScan scan;
+    std::size_t fed = 0;
+    while (fed < file.size() && scanNeedsMore(scan)) {
+        scanByte(scan, static_cast<std::uint8_t>(file[fed++]));
+    }
+    EXPECT_EQ(fed, rectaLines(0, 26).size());
+}
+
+TEST(LineScan, KeepsTheFirstProblemsAndCountsTheRest) {
+    // 400 empty lines: each row takes 13 of them and skips one more, and every
+    // line the load reaches is short.
+    std::string file;
+    for (int line = 0; line < 400; ++line) {
+        file += "\r\n";
+    }
+    LineScan scan = scanOf(file);
+    EXPECT_EQ(scan.problemCount, KeptProblems);
+    EXPECT_EQ(scan.problemCount + scan.problemsNotKept, 26u * 14u);
+    EXPECT_EQ(scan.problemsInFirstLines, 26u);
+}
+
+// The scan's account of the load, held against the loader itself: every row
+// is 26 bytes of the file from the row's offset (0x1A past the end), the
+// offset is where the named line and byte are, and each problem's byte is
+// the cell it is said to fill.
+std::string randomFile(std::mt19937& random) {
+    static const std::vector<std::string> pieces = {
+        "\r\n",
+        "\r",
+        "\n",
+        std::string(1, Sub),
+        "\x00",
+        "\xFF",
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+        "QWERTYUIOP",
+        "xyz",
+    };
+    std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(0, 160);
+    std::string file;
+    for (int n = length(random); n > 0; --n) {
+        file += pieces[pick(random)];
+    }
+    return file;
+}
+
+std::vector<std::uint64_t> lineStarts(const std::string& file) {
+    std::vector<std::uint64_t> starts = {0, 0};  // line 1 starts at 0
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        if (file[i] == '\r') {
+            std::size_t next = i + 1 < file.size() && file[i + 1] == '\n' ? i + 2 : i + 1;
+            starts.push_back(next);
+        }
+    }
+    return starts;
+}
+
+void failNowhere(vigenere::ResultCode, vigenere::LoadCheckSite) {
+    ADD_FAILURE();
+}
+
+TEST(LineScan, AgreesWithTheLoaderOnRandomFiles) {
+    std::mt19937 random(20261222);
+    for (int round = 0; round < 2000; ++round) {
+        std::string file = randomFile(random);
+        vigenere::testing::FakeFilePort files;
+        files.content = file;
+        vigenere::SubstitutionTable table;
+        vigenere::loadSubstitutionTable(table, files, failNowhere);
+        LineScan scan = scanOf(file);
+        std::vector<std::uint64_t> starts = lineStarts(file);
+
+        for (std::size_t row = 0; row < 26; ++row) {
+            const RowOrigin& origin = scan.rows[row];
+            for (std::size_t column = 0; column < 26; ++column) {
+                std::uint64_t at = origin.offset + column;
+                char expected = origin.reached && column < origin.columnsFromFile
+                                    ? file[static_cast<std::size_t>(at)]
+                                    : Sub;
+                ASSERT_EQ(static_cast<char>(table.cells[row * 26 + column]), expected)
+                    << "round " << round << ", row " << row << ", column " << column;
+            }
+            if (origin.reached) {
+                ASSERT_LT(origin.line, starts.size());
+                EXPECT_EQ(origin.offset, starts[origin.line] + origin.byte - 1)
+                    << "round " << round << ", row " << row;
+            }
+        }
+        for (std::size_t i = 0; i < scan.problemCount; ++i) {
+            const LineProblem& problem = scan.problems[i];
+            if (problem.place.landing != Landing::cell) {
+                continue;
+            }
+            char held =
+                static_cast<char>(table.cells[problem.place.row * 26u + problem.place.column]);
+            char expected = problem.kind == LineProblemKind::shortLine      ? '\r'
+                            : problem.kind == LineProblemKind::loneLineFeed ? '\n'
+                                                                            : Sub;
+            EXPECT_EQ(held, expected) << "round " << round << ", problem " << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vtabla
