@@ -308,8 +308,9 @@ bool hasDuplicates(const ColumnCensus& census) {
     return false;
 }
 
-// Neighbouring columns that fail in the same way (no duplicates to name rows
-// of, the same letters missing, as many cells not letters) share one line.
+// A column whose letters are all different fails only for its cells that are
+// not letters, which have been listed by row; neighbouring columns of that
+// kind with as many such cells share one line.
 int putColumns(Writer& out, std::string_view fileName, const SubstitutionTable& table) {
     int failing = 0;
     int column = 0;
@@ -323,8 +324,7 @@ int putColumns(Writer& out, std::string_view fileName, const SubstitutionTable& 
         if (!hasDuplicates(census)) {
             while (last + 1 < LetterCount) {
                 ColumnCensus next = censusOf(table, last + 1);
-                if (next.letterCount != census.letterCount ||
-                    next.nonLetters != census.nonLetters) {
+                if (hasDuplicates(next) || next.nonLetters != census.nonLetters) {
                     break;
                 }
                 ++last;
@@ -332,15 +332,25 @@ int putColumns(Writer& out, std::string_view fileName, const SubstitutionTable& 
         }
         failing += last - column + 1;
         put(out, fileName);
-        put(out, column == last ? ": column " : ": columns ");
-        putLetter(out, column);
-        if (column != last) {
+        if (column == last) {
+            put(out, ": column ");
+            putLetter(out, column);
+            put(out, ": not a permutation of A to Z: ");
+            putColumnDefects(out, table, column);
+        } else {
+            put(out, ": columns ");
+            putLetter(out, column);
             put(out, " to ");
             putLetter(out, last);
+            put(out, ": not permutations of A to Z: ");
+            if (census.nonLetters == LetterCount) {
+                put(out, "no letter at all");
+            } else {
+                putCount(out, static_cast<std::uint64_t>(census.nonLetters), "cell", "cells");
+                put(out, census.nonLetters == 1 ? " not a letter" : " not letters");
+                put(out, " in each, and no letter twice");
+            }
         }
-        put(out,
-            column == last ? ": not a permutation of A to Z: " : ": not permutations of A to Z: ");
-        putColumnDefects(out, table, column);
         put(out, "\n");
         column = last + 1;
     }

@@ -86,18 +86,21 @@ class CheckTest(Workdir, unittest.TestCase):
             ": rows B to Y come from lines 3 to 26, one line below their own",
             ": row Z lies past the end of the file: every cell holds 0x1A",
             ": row A: not letters: column Z 0x0D '\u266a'",
-            ": not well-formed;",
+            ": columns A to Y: not permutations of A to Z: 1 cell not a letter in each,",
+            ": column Z: not a permutation of A to Z: missing AZ; 2 cells not letters",
+            ": not well-formed; 27 cells not letters; 26 columns not permutations",
         ]),
         ("lf_alone.dat", [
             ":1:27: an LF without a CR before it does not end a line (a line ends with CR LF);"
             " 26 such LFs in this line; it lies in what is skipped after row A,",
             ": only 1 line, 26 needed; from row B, column A on, every cell is past the end",
             ": rows B to Z lie past the end of the file",
-            ": column A: not a permutation of A to Z: only A present; 25 cells not letters",
+            ": columns A to Z: not permutations of A to Z: 25 cells not letters in each,"
+            " and no letter twice",
         ]),
         ("empty.dat", [
             ": no line at all, 26 needed; from row A, column A on, every cell is past the end",
-            ": columns A to Z: not permutations of A to Z: no letter; 26 cells not letters",
+            ": columns A to Z: not permutations of A to Z: no letter at all",
         ]),
         ("twenty_five_lines.dat", [
             ": only 25 lines, 26 needed; from row Z, column A on, every cell is past the end",
