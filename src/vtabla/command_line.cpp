@@ -22,9 +22,7 @@ constexpr std::array<NamedSubcommand, 6> Subcommands = {{
     {"show", Subcommand::show},
 }};
 
-bool isHelp(std::string_view argument) {
-    return argument == "--help" || argument == "-h";
-}
+bool isHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
 
 // A lone "-" is a name like any other; only "-x" and "--x" look like options.
 bool looksLikeOption(std::string_view argument) {

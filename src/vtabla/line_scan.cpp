@@ -199,8 +199,6 @@ bool scanNeedsMore(const LineScan& scan) {
     return scan.line <= NeededLines || scan.lineTouched;
 }
 
-bool isWellFormed(const LineScan& scan) {
-    return scan.problemsInFirstLines == 0;
-}
+bool isWellFormed(const LineScan& scan) { return scan.problemsInFirstLines == 0; }
 
 }  // namespace vtabla

@@ -66,9 +66,7 @@ void putGlyph(Writer& out, std::uint8_t byte) {
     put(out, vigenere::utf8Of(vigenere::Cp437Glyphs[byte]).view());
 }
 
-void putLetter(Writer& out, int letter) {
-    putByte(out, static_cast<std::uint8_t>('A' + letter));
-}
+void putLetter(Writer& out, int letter) { putByte(out, static_cast<std::uint8_t>('A' + letter)); }
 
 bool flush(Writer& out) {
     writeOut(out);

@@ -83,9 +83,7 @@ struct ScanCase {
     bool wellFormed;
 };
 
-void PrintTo(const ScanCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const ScanCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<ScanCase> scanCases() {
     std::string recta = rectaLines(0, 26);
@@ -249,9 +247,7 @@ std::vector<std::uint64_t> lineStarts(const std::string& file) {
     return starts;
 }
 
-void failNowhere(vigenere::ResultCode, vigenere::LoadCheckSite) {
-    ADD_FAILURE();
-}
+void failNowhere(vigenere::ResultCode, vigenere::LoadCheckSite) { ADD_FAILURE(); }
 
 TEST(LineScan, AgreesWithTheLoaderOnRandomFiles) {
     std::mt19937 random(20261222);
