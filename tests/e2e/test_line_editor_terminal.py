@@ -1,0 +1,276 @@
+"""The line editor in a real terminal: the length limit, the removal and recall
+keys, the keys it ignores, and Backspace across a row the line wrapped over.
+
+The pseudo-terminal runs check the bytes each key writes; the tmux runs check
+what the screen and its cursor show. A line's content is read back with Ctrl-F
+at the next prompt, which recalls the previous line as typed."""
+
+import re
+import unittest
+
+from harness import (CIPHER_HEADING, KEY_PROMPT, PLAINTEXT_PROMPT, PtyRun, TmuxRun, make_workdir,
+                     remove_workdir)
+
+LIMIT = 126
+SENTINEL = "|"
+# The heading and the ciphertext line: the final prompt awaits its key.
+AT_FINAL_PROMPT = re.compile(CIPHER_HEADING.encode() + b"\r\n[^\r\n]*\r\n")
+
+# Keys that change neither the line nor the screen, as bytes a terminal sends.
+IGNORED_KEY_BYTES = [
+    ("Tab", b"\t"),
+    ("Ctrl-Z", b"\x1a"),
+    ("Ctrl-\\", b"\x1c"),
+    ("Ctrl-@", b"\x00"),
+    ("Ctrl-B", b"\x02"),
+    ("Ctrl-E", b"\x05"),
+    ("Ctrl-G", b"\x07"),
+    ("Ctrl-L", b"\x0c"),
+    ("Ctrl-Q", b"\x11"),
+    ("Ctrl-V", b"\x16"),
+    ("Ctrl-W", b"\x17"),
+    ("Ctrl-]", b"\x1d"),
+    ("Up", b"\x1b[A"),
+    ("Down", b"\x1b[B"),
+    ("Right", b"\x1b[C"),
+    ("Left", b"\x1b[D"),
+    ("Up in application mode", b"\x1bOA"),
+    ("Home", b"\x1b[H"),
+    ("End", b"\x1b[F"),
+    ("Home, vt style", b"\x1b[1~"),
+    ("Insert", b"\x1b[2~"),
+    ("Delete", b"\x1b[3~"),
+    ("Page Up", b"\x1b[5~"),
+    ("Ctrl-Right", b"\x1b[1;5C"),
+    ("F1", b"\x1bOP"),
+    ("F5", b"\x1b[15~"),
+    ("F12", b"\x1b[24~"),
+    ("Alt+x", b"\x1bx"),
+    ("Alt+é", "\x1bé".encode()),
+    ("a character without a glyph", "€".encode()),
+    ("a control glyph typed as a character", "☺".encode()),
+]
+
+# The same keys as tmux names them.
+IGNORED_TMUX_KEYS = ["Tab", "C-z", "C-\\", "Up", "Down", "Left", "Right", "Home", "End", "IC",
+                     "DC", "PPage", "NPage", "F1", "F5", "F12", "M-x", "C-Right"]
+
+
+def echo_of(text, width=80):
+    """The bytes the echo of a typed line writes from the first column: the
+    glyphs, with CR LF right after every glyph in the last column."""
+    out = b""
+    for column, glyph in enumerate(text, 1):
+        out += glyph.encode()
+        if column % width == 0:
+            out += b"\r\n"
+    return out
+
+
+class LineEditorTest(unittest.TestCase):
+
+    def workdir(self):
+        path = make_workdir()
+        self.addCleanup(remove_workdir, path)
+        return path
+
+    def pty(self, **kwargs):
+        run = PtyRun(self.workdir(), **kwargs)
+        self.addCleanup(run.close)
+        run.expect((PLAINTEXT_PROMPT + "\r\n").encode())
+        return run
+
+    def tmux(self, **kwargs):
+        run = TmuxRun(self.workdir(), **kwargs)
+        self.addCleanup(run.close)
+        run.wait_for_text(PLAINTEXT_PROMPT)
+        run.wait_cursor((0, 1))
+        return run
+
+    def enter_plaintext(self, run):
+        run.exchange("\r", KEY_PROMPT + "\r\n")
+
+    def recalled_plaintext(self, run, expected):
+        """At the key prompt: Ctrl-F must bring back `expected`, the plaintext line."""
+        self.assertEqual(run.exchange("\x06" + SENTINEL, SENTINEL),
+                         echo_of(expected + SENTINEL))
+
+    def finish(self, run, key_rest="\r"):
+        run.send(key_rest)
+        run.expect(AT_FINAL_PROMPT)
+        run.send("\r")
+        self.assertEqual(run.wait(), 0)
+        self.assertEqual(run.stty_now(), run.stty_before)
+
+    def test_the_127th_character_is_ignored_without_echo(self):
+        run = self.pty()
+        line = ("abcdefghijklmnopqrstuvwxyz" * 5)[:LIMIT]
+        self.assertEqual(run.exchange(line, line[80:]), echo_of(line))
+        # Neither the extra key nor the line's end makes a sound or shows anything;
+        # Backspace then removes the 126th character and the next key takes its place.
+        written = run.exchange("XY\x7f" + SENTINEL, SENTINEL)
+        self.assertNotIn(b"X", written)
+        self.assertNotIn(b"Y", written)
+        self.assertNotIn(b"\x07", written)
+        self.enter_plaintext(run)
+        # The line holds 126 characters, the last one typed after the Backspace.
+        self.assertEqual(run.exchange("\x06", line[80:125] + SENTINEL),
+                         echo_of(line[:125] + SENTINEL))
+        # The key line is full as well.
+        self.assertNotIn(b"Z", run.exchange("Z\x7f", "\b \b"))
+        self.finish(run)
+
+    def test_the_limit_on_the_screen(self):
+        run = self.tmux()
+        line = ("0123456789" * 13)[:LIMIT]
+        run.send_text(line)
+        run.wait_cursor((LIMIT - 80, 2))
+        run.send_text("X")
+        run.send_keys("BSpace")
+        run.wait_cursor((LIMIT - 81, 2))
+        run.send_text("Q")
+        run.wait_cursor((LIMIT - 80, 2))
+        self.assertEqual(run.screen()[1:4], [line[:80], line[80:125] + "Q", ""])
+
+    def test_backspace_keys_remove_the_last_character(self):
+        for name, key in [("DEL", "\x7f"), ("BS", "\x08"), ("Ctrl-S", "\x13")]:
+            with self.subTest(name):
+                run = self.pty()
+                run.exchange("abc", "c")
+                self.assertEqual(run.exchange(key + key + "d", "d"), b"\b \b\b \bd")
+                # On an empty line it does nothing at all.
+                run.exchange(key + key, "\b \b\b \b")
+                self.assertEqual(run.exchange(key + "e", "e"), b"e")
+                self.enter_plaintext(run)
+                self.recalled_plaintext(run, "e")
+                self.finish(run)
+
+    def test_backspace_keys_on_the_screen(self):
+        run = self.tmux()
+        run.send_text("abcdef")
+        run.wait_cursor((6, 1))
+        for key, column in [("BSpace", 5), ("C-h", 4), ("C-s", 3)]:
+            with self.subTest(key):
+                run.send_keys(key)
+                run.wait_cursor((column, 1))
+                self.assertEqual(run.screen()[1], "abcdef"[:column])
+
+    def test_esc_and_ctrl_a_clear_the_line(self):
+        for key, tmux_key in [("\x1b", "Escape"), ("\x01", "C-a")]:
+            with self.subTest(tmux_key):
+                run = self.tmux()
+                run.send_text("hello world")
+                run.wait_cursor((11, 1))
+                run.send_keys(tmux_key)
+                # Wait for the cleared line: an Esc followed at once by a key is Alt+key.
+                run.wait_cursor((0, 1))
+                self.assertEqual(run.screen()[1], "")
+                run.send_text("x")
+                run.wait_cursor((1, 1))
+                self.assertEqual(run.screen()[1], "x")
+                run.send_keys("Enter")
+                run.wait_for_text(KEY_PROMPT)
+                # The line holds only what was typed after the clear.
+                run.send_keys("C-f")
+                run.wait_cursor((1, 3))
+                self.assertEqual(run.screen()[3], "x")
+
+    def test_ctrl_a_on_an_empty_line_writes_nothing(self):
+        run = self.pty()
+        self.assertEqual(run.exchange("\x01\x01f", "f"), b"f")
+
+    def test_recall_across_lines(self):
+        run = self.pty()
+        # Nothing to recall before the first line.
+        self.assertEqual(run.exchange("\x06\x04a", "a"), b"a")
+        run.exchange("lma fa", "lma fa")
+        self.enter_plaintext(run)
+        # One character, then up to the previous line's end.
+        self.assertEqual(run.exchange("\x04", "a"), b"a")
+        self.assertEqual(run.exchange("\x04", "l"), b"l")
+        self.assertEqual(run.exchange("\x06", "ma fa"), b"ma fa")
+        self.assertEqual(run.exchange("\x06" + SENTINEL, SENTINEL), SENTINEL.encode())
+        # Removed characters come back; the line grown past the old end moves the limit.
+        run.exchange("\x7f\x7f\x7f", "\b \b" * 3)
+        self.assertEqual(run.exchange("\x06", "fa|"), b"fa|")
+        run.exchange("Kulcs", "s")
+        run.exchange("\x01", "\b \b" * len("alma fa|Kulcs"))
+        self.assertEqual(run.exchange("\x06", "Kulcs"), b"alma fa|Kulcs")
+        run.send("\r")
+        run.expect(AT_FINAL_PROMPT)
+        # At the final prompt the key comes back as typed, not upper-cased.
+        self.assertEqual(run.exchange("\x06", "Kulcs"), b"alma fa|Kulcs")
+        run.send("\r")
+        self.assertEqual(run.wait(), 0)
+        self.assertEqual(run.stty_now(), run.stty_before)
+
+    def test_recall_stops_at_the_end_of_the_previous_line(self):
+        # After a short key line the buffer still holds the tail of the longer
+        # plaintext; at the final prompt it lies past the recall limit.
+        run = self.pty()
+        run.exchange("abcdefghij", "j")
+        self.enter_plaintext(run)
+        run.send("xy\r")
+        run.expect(AT_FINAL_PROMPT)
+        run.exchange("xyzw", "xyzw")
+        self.assertEqual(run.exchange("\x06\x04" + SENTINEL, SENTINEL), SENTINEL.encode())
+        run.send("\r")
+        self.assertEqual(run.wait(), 0)
+
+    def test_ignored_keys_write_nothing_and_leave_the_line(self):
+        run = self.pty()
+        run.exchange("ab", "b")
+        for name, key in IGNORED_KEY_BYTES:
+            with self.subTest(name):
+                self.assertEqual(run.exchange(key + SENTINEL.encode(), SENTINEL),
+                                 SENTINEL.encode())
+        self.enter_plaintext(run)
+        self.recalled_plaintext(run, "ab" + SENTINEL * len(IGNORED_KEY_BYTES))
+        self.finish(run)
+
+    def test_ignored_keys_on_the_screen(self):
+        run = self.tmux()
+        run.send_text("ab")
+        run.wait_cursor((2, 1))
+        run.send_keys(*IGNORED_TMUX_KEYS)
+        run.send_text("c")
+        run.wait_cursor((3, 1))
+        self.assertEqual(run.screen()[:3], [PLAINTEXT_PROMPT, "abc", ""])
+        run.send_keys("Enter")
+        run.wait_for_text(KEY_PROMPT)
+        run.send_keys("C-f")
+        run.wait_cursor((3, 3))
+        self.assertEqual(run.screen()[3], "abc")
+
+    def test_backspace_across_a_wrapped_row(self):
+        width = 40
+        run = self.tmux(cols=width)
+        line = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefgh"[:width + 1]
+        run.send_text(line[:width])
+        run.wait_cursor((0, 2))  # the wrap comes right after the last column
+        run.send_text(line[width])
+        run.wait_cursor((1, 2))
+        steps = [
+            # key, cursor after it, rows 1 and 2 after it
+            ("BSpace", (0, 2), [line[:width], ""]),
+            ("BSpace", (width - 1, 1), [line[:width - 1], ""]),
+            ("BSpace", (width - 2, 1), [line[:width - 2], ""]),
+        ]
+        for key, cursor, rows in steps:
+            with self.subTest(key=key, cursor=cursor):
+                run.send_keys(key)
+                run.wait_cursor(cursor)
+                self.assertEqual(run.screen()[1:3], rows)
+        # The next keys land on the cells the removals left.
+        run.send_text("yz")
+        run.wait_cursor((0, 2))
+        self.assertEqual(run.screen()[1:3], [line[:width - 2] + "yz", ""])
+        run.send_text("!")
+        run.wait_cursor((1, 2))
+        run.send_keys("Escape")
+        run.wait_cursor((0, 1))
+        self.assertEqual(run.screen()[1:3], ["", ""])
+
+
+if __name__ == "__main__":
+    unittest.main()
