@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/cp437.hpp"
+#include "text/cp437.hpp"
 #include "cipher/encode_text.hpp"
 #include "cipher/load_substitution_table.hpp"
 #include "cipher/normalize_plaintext.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/cp437.hpp"
+#include "text/cp437.hpp"
 #include "text/short_text.hpp"
 
 namespace vigenere {

@@ -1,7 +1,7 @@
 #include "app/key_decoder.hpp"
 
-#include "app/cp437.hpp"
 #include "text/control_bytes.hpp"
+#include "text/cp437.hpp"
 
 namespace vigenere {
 

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "app/cp437.hpp"
 #include "text/control_bytes.hpp"
+#include "text/cp437.hpp"
 
 namespace vigenere {
 

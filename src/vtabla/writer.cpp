@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "app/cp437.hpp"
+#include "text/cp437.hpp"
 
 namespace vtabla {
 

@@ -1,4 +1,4 @@
-#include "app/cp437.hpp"
+#include "text/cp437.hpp"
 
 #include <gtest/gtest.h>
 
