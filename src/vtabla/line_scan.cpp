@@ -1,12 +1,14 @@
 #include "vtabla/line_scan.hpp"
 
+#include "text/control_bytes.hpp"
+
 namespace vtabla {
 
 namespace {
 
-constexpr std::uint8_t CarriageReturn = 0x0D;
-constexpr std::uint8_t LineFeed = 0x0A;
-constexpr std::uint8_t EndOfFileByte = 0x1A;
+constexpr std::uint8_t CarriageReturn = vigenere::ControlByte::CarriageReturn;
+constexpr std::uint8_t LineFeed = vigenere::ControlByte::LineFeed;
+constexpr std::uint8_t EndOfFileByte = vigenere::ControlByte::EndOfFile;
 
 void addProblem(LineScan& scan, const LineProblem& problem) {
     if (problem.kind == LineProblemKind::fewerLines || problem.line <= NeededLines) {
