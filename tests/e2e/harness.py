@@ -248,7 +248,10 @@ class TmuxRun:
 
     def screen(self):
         """The visible rows, trailing blanks removed."""
+        # capture-pane ends its last row with a newline too: no extra row for it.
         rows = self.tmux("capture-pane", "-p").split("\n")
+        if rows and rows[-1] == "":
+            rows.pop()
         return [row.rstrip() for row in rows]
 
     def cursor(self):
@@ -292,6 +295,12 @@ class TmuxRun:
 
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+        # The server leaves its socket file behind; thousands of runs would pile them up.
+        socket_dir = os.path.join(os.environ.get("TMUX_TMPDIR", "/tmp"), "tmux-%d" % os.getuid())
+        try:
+            os.unlink(os.path.join(socket_dir, self.socket))
+        except OSError:
+            pass
 
 
 def remove_workdir(path):

@@ -93,7 +93,7 @@ class DialogueTest(unittest.TestCase):
                 self.assert_ended_cleanly(run)
                 expected = [PLAINTEXT_PROMPT, shown, KEY_PROMPT, key, ANNOUNCEMENT, normalized,
                             CIPHER_HEADING, tabula_recta(normalized, key_letters(key)), "vége"]
-                self.assertEqual(run.screen()[:25], expected + [""] * 16)
+                self.assertEqual(run.screen(), expected + [""] * 16)
                 run.wait_cursor((0, 9))
 
     def test_key_without_letters_is_reported_in_place_of_a_ciphertext(self):
@@ -136,7 +136,7 @@ class DialogueTest(unittest.TestCase):
         expected = [PLAINTEXT_PROMPT, shown[:40], shown[40:], KEY_PROMPT, key, "",
                     ANNOUNCEMENT, normalized, "", CIPHER_HEADING,
                     tabula_recta(normalized, key_letters(key)), "", "ok"]
-        self.assertEqual(run.screen()[:25], expected + [""] * 12)
+        self.assertEqual(run.screen(), expected + [""] * 12)
         run.wait_cursor((0, 13))
 
     def test_hungarian_letters_are_echoed_as_their_glyphs(self):

@@ -114,7 +114,7 @@ class EndingsTest(unittest.TestCase):
                 run = self.tmux(self.workdir(spoil))
                 self.assertEqual(run.exit_status(), code)
                 # The report follows the cleared screen on its top row.
-                self.assertEqual(run.screen()[:25],
+                self.assertEqual(run.screen(),
                                  [report(code).decode().rstrip()] + [""] * 24)
                 run.wait_cursor((0, 1))
                 before, after = run.stty_before_and_after()
