@@ -431,9 +431,7 @@ long peakResidentKiB(pid_t pid) {
     fail("no VmHWM for process " + std::to_string(pid));
 }
 
-void* ptraceData(long value) {
-    return reinterpret_cast<void*>(static_cast<std::intptr_t>(value));
-}
+void* ptraceData(long value) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(value)); }
 
 // Runs the process under ptrace to its exit stop and returns its peak there.
 // `interact` runs while the process does (it may end it, e.g. by a hangup).

@@ -101,6 +101,8 @@ def machine(build, core):
         "flags": cache_value(build, "CMAKE_CXX_FLAGS_RELEASE"),
         "benchmark_library": context.get("library_build_type", "unknown"),
         "mhz": context.get("mhz_per_cpu", "unknown"),
+        "load_before": " ".join("%.2f" % x for x in context.get("load_avg", [])),
+        "load_after": command_output(["cat", "/proc/loadavg"]).split(" ")[:3],
     }
 
 
@@ -285,7 +287,7 @@ def targets(pty, calls):
         writes_ok = all(row["writes"] <= row["keys"] for label, row in calls["per_step"].items()
                         if label in PLAIN_STEPS + ("lone Esc", "cursor key + letter"))
         lines.append("| one write per echo | %s | %s |" % (
-            "; ".join("%s: %d keys, %d writes" % (label, row["keys"], row["writes"])
+            "; ".join("%s: keys %d, writes %d" % (label, row["keys"], row["writes"])
                       for label, row in calls["per_step"].items() if label in PLAIN_STEPS),
             verdict(writes_ok)))
         excess = per_key_excess(calls)
@@ -318,7 +320,7 @@ def svg_plot(pty, path):
     low = 10 ** math.floor(math.log10(max(min(all_us), 1.0)))
     high = 10 ** math.ceil(math.log10(max(all_us)))
     samples = min(len(values) for _, _, _, values in curves)
-    floor_fraction = 10 ** math.floor(math.log10(1.0 / samples))
+    floor_fraction = 1.0 / samples  # the slowest sample alone
     plot_w, plot_h = width - left - right, height - top - bottom
 
     def x_of(value):
@@ -361,6 +363,8 @@ def svg_plot(pty, path):
         out.append('<text x="%d" y="%.1f" text-anchor="end">%s</text>' % (
             left - 6, y + 4, labels.get(round(fraction, 6), "%g" % fraction)))
         fraction /= 10
+    out.append('<text x="%d" y="%.1f" text-anchor="end">slowest</text>' % (
+        left - 6, y_of(floor_fraction) + 4))
     y = y_of(0.5)
     out.append('<line x1="%d" y1="%.1f" x2="%d" y2="%.1f" stroke="#bbbbbb" '
                'stroke-dasharray="2,3"/>' % (left, y, left + plot_w, y))
@@ -402,6 +406,9 @@ def block(args, core, pty, calls):
              "reads it), Linux %s; %s" % (m["nproc"], m["cpu"], m["mhz"], m["kernel"], stamp),
              "- Build: %s, %s `%s`; Google Benchmark library built as %s" % (
                  m["compiler"], m["build_type"], m["flags"], m["benchmark_library"]),
+             "- Load average (1, 5, 15 min) at the start: %s; at the end: %s. Other sessions "
+             "share this machine: a load above 0 is their builds and tests." % (
+                 m["load_before"] or "unknown", " ".join(m["load_after"])),
              "- Terminal samples: %d per benchmark for program and floor alike (%d for Esc), "
              "after %d warm-up rounds; program and floor alternate, their order swapped every "
              "round" % (pty["samples"], pty["esc_samples"], pty["warmup"]),

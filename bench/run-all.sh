@@ -28,7 +28,7 @@ echo "== core, beside its floors"
 echo "== terminal, beside the floors"
 "$build/vigenere_pty_bench" --program "$build/vigenere" --echo-floor "$build/vigenere_echo_floor" \
     --start-floor "$build/vigenere_start_floor" --table "$root/vtabla.dat" \
-    --out "$results/pty.json"
+    --samples 2000 --esc-samples 1000 --out "$results/pty.json"
 
 echo "== system calls of one scripted session"
 python3 "$root/bench/syscall_profile.py" --program "$build/vigenere" \
