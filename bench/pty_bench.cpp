@@ -42,8 +42,16 @@ constexpr unsigned short Columns = 80;
 // No single exchange with a working program takes anywhere near this long.
 constexpr Nanoseconds Deadline = 5'000'000'000;
 
+// The temporary current directory of the processes under test, removed even
+// when a run fails half-way.
+std::string workdirToRemove;
+
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "vigenere_pty_bench: %s\n", what.c_str());
+    if (!workdirToRemove.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(workdirToRemove, ignored);
+    }
     std::exit(2);
 }
 
@@ -619,6 +627,7 @@ int main(int argc, char** argv) {
         fail("mkdtemp failed");
     }
     paths.workdir = pattern;
+    workdirToRemove = pattern;
     std::filesystem::copy_file(options.table, paths.workdir + "/vtabla.dat");
 
     Nanoseconds began = now();
