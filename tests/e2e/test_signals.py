@@ -16,7 +16,7 @@ import time
 import unittest
 
 from harness import PtyRun, TmuxRun, make_workdir, wait_until
-from job_control import Job, is_raw, process_state
+from job_control import Job, is_raw, process_state, write_script
 
 PLAINTEXT_PROMPT = "Adja meg a kódolandó szöveget!"
 KEY_PROMPT = "Adja meg a kulcsszöveget!"
@@ -100,6 +100,22 @@ class TerminationSignals(unittest.TestCase):
                     finally:
                         run.close()
 
+    def test_crash_signals_restore_and_take_their_default_action(self):
+        # No core files from these deliberate crashes.
+        program = write_script(os.path.join(self.workdir, ".no-core"),
+                               ["ulimit -c 0", "exec " + os.environ["VIGENERE_BIN"]])
+        for number in (signal.SIGSEGV, signal.SIGBUS, signal.SIGABRT, signal.SIGFPE):
+            with self.subTest(signal=number.name):
+                run = PtyRun(self.workdir, program=program)
+                try:
+                    self.reach(run, "key")
+                    run.signal(number)
+                    self.assertEqual(run.wait(), -number)
+                    self.assertEqual(run.stdout, b"")
+                    self.assertEqual(run.stty_now(), run.stty_before)
+                finally:
+                    run.close()
+
     def test_during_the_table_load(self):
         with open(os.path.join(self.workdir, "vtabla.dat"), "wb") as table:
             table.truncate(SLOW_TABLE_SIZE)
@@ -165,6 +181,18 @@ class StopAndContinue(unittest.TestCase):
         self.stop_and_continue(2)
         self.run.send("lcs")
         self.finish("almafa", "kulcs")
+
+    def test_continue_without_a_stop_changes_nothing(self):
+        self.start()
+        self.run.expect(PLAINTEXT_PROMPT.encode())
+        self.run.send("al")
+        self.run.expect(b"al")
+        # A process that is not stopped reports no continue; it only takes the signal.
+        os.kill(self.pid, signal.SIGCONT)
+        self.run.send("ma\r")
+        self.run.expect(KEY_PROMPT.encode())
+        self.assertTrue(is_raw(self.run.settings_now()))
+        self.finish("alma", "kulcs")
 
     def test_stop_during_the_table_load_is_not_lost(self):
         # The stop must take effect although no key read was waiting when it came.
