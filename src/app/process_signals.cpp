@@ -1,8 +1,10 @@
 #include "app/process_signals.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <initializer_list>
 
@@ -16,6 +18,19 @@ volatile std::sig_atomic_t interruptEndsAtOnce = 1;
 volatile std::sig_atomic_t breakRequest = 0;
 volatile std::sig_atomic_t stopRequest = 0;
 volatile std::sig_atomic_t continueNotice = 0;
+
+// The self-pipe that wakes a wait for a key; made before any handler is installed.
+int wakeRead = -1;
+int wakeWrite = -1;
+
+void wake() {
+    int saved = errno;
+    const char byte = 0;
+    // Non-blocking: a full pipe already holds a wake, and a handler never blocks.
+    ssize_t ignored = ::write(wakeWrite, &byte, 1);
+    (void)ignored;
+    errno = saved;
+}
 
 // Written once, before terminalRemembered is set; read by handlers.
 int rememberedFd = -1;
@@ -36,13 +51,20 @@ void onInterrupt(int) {
         endProcess(InterruptStatus);
     }
     breakRequest = 1;
+    wake();
 }
 
 void onTermination(int) { endProcess(InterruptStatus); }
 
-void onStop(int) { stopRequest = 1; }
+void onStop(int) {
+    stopRequest = 1;
+    wake();
+}
 
-void onContinue(int) { continueNotice = 1; }
+void onContinue(int) {
+    continueNotice = 1;
+    wake();
+}
 
 void onCrash(int signal) {
     restoreTerminal();
@@ -53,6 +75,11 @@ void onCrash(int signal) {
 }  // namespace
 
 void installProcessSignals() {
+    int ends[2] = {-1, -1};
+    if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0) {
+        wakeRead = ends[0];
+        wakeWrite = ends[1];
+    }
     install(SIGINT, onInterrupt);
     install(SIGTERM, onTermination);
     install(SIGHUP, onTermination);
@@ -71,6 +98,14 @@ void installProcessSignals() {
 void setInterruptEndsAtOnce(bool atOnce) { interruptEndsAtOnce = atOnce ? 1 : 0; }
 
 bool breakRequested() { return breakRequest != 0; }
+
+int signalWakeFd() { return wakeRead; }
+
+void drainSignalWakes() {
+    char bytes[64];
+    while (::read(wakeRead, bytes, sizeof bytes) > 0) {
+    }
+}
 
 void clearBreakRequest() { breakRequest = 0; }
 

@@ -21,8 +21,14 @@ void setInterruptEndsAtOnce(bool atOnce);
 bool breakRequested();
 void clearBreakRequest();
 
+// Every flag a handler sets is also announced by a byte on this descriptor
+// (the read end of a pipe), so a wait for a key that watches it cannot miss a
+// signal that came between the last look at the flags and the wait.
+int signalWakeFd();
+void drainSignalWakes();
+
 // SIGTSTP and SIGCONT from outside only leave a notice here; the terminal
-// code acts on it when its read is interrupted.
+// code acts on it when its wait for a key ends.
 bool takeStopRequest();
 bool takeContinueNotice();
 // Restores the terminal and stops the process until SIGCONT.

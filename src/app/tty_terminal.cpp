@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -79,39 +78,26 @@ void TtyTerminal::handleJobControl() {
 }
 
 TtyTerminal::InputWait TtyTerminal::waitForInput(int timeoutMs) {
-    // The break key, a stop and a continue are let through only inside ppoll:
-    // one that came before the wait is taken here, and one that comes later
-    // ends the wait, so none can leave the program blocked on a key read.
-    sigset_t held{};
-    sigemptyset(&held);
-    sigaddset(&held, SIGINT);
-    sigaddset(&held, SIGTSTP);
-    sigaddset(&held, SIGCONT);
-    sigset_t usual{};
-    sigprocmask(SIG_BLOCK, &held, &usual);
-    bool stop = takeStopRequest();
-    bool resumed = takeContinueNotice();
-    int polled = -1;
-    int error = EINTR;
-    if (!stop && !resumed && !vigenere::breakRequested()) {
-        pollfd ready{fd_, POLLIN, 0};
-        timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
-        polled = ppoll(&ready, 1, timeoutMs < 0 ? nullptr : &limit, &usual);
-        error = errno;
+    // A stop or a continue that came since the last wait is acted on first.
+    // One that comes after this look writes to the wake pipe, which ends the
+    // wait at once: no signal can leave the program blocked on a key read.
+    handleJobControl();
+    if (vigenere::breakRequested()) {
+        return InputWait::signalled;
     }
-    sigprocmask(SIG_SETMASK, &usual, nullptr);
-    if (stop) {
-        stopProcessHere();
-        applyRawMode();
-    }
-    if (resumed) {
-        // Whoever had the terminal while we were stopped may have changed its mode.
-        applyRawMode();
-    }
+    pollfd watched[2] = {{fd_, POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
+    int polled = poll(watched, 2, timeoutMs);
     if (polled < 0) {
-        return error == EINTR ? InputWait::signalled : InputWait::failed;
+        return errno == EINTR ? InputWait::signalled : InputWait::failed;
     }
-    return polled == 0 ? InputWait::timedOut : InputWait::ready;
+    if (watched[1].revents != 0) {
+        drainSignalWakes();
+        return InputWait::signalled;
+    }
+    if (polled == 0) {
+        return InputWait::timedOut;
+    }
+    return InputWait::ready;
 }
 
 ByteRead TtyTerminal::readByte(ReadWait wait) {
@@ -159,7 +145,6 @@ bool TtyTerminal::write(std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t written = ::write(fd_, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) {
-            handleJobControl();
             continue;
         }
         if (written <= 0) {
