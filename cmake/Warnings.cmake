@@ -12,3 +12,11 @@ target_compile_options(vigenere_warnings INTERFACE
     -Wnon-virtual-dtor  # the terminal and file seams are interfaces
     -Wimplicit-fallthrough
     $<$<BOOL:${VIGENERE_WERROR}>:-Werror>)
+
+# Options of the program's own code (not of the tests). No run-time type
+# information: nothing asks for it, and without it the program needs no symbol
+# of the C++ runtime library, so that library is not even loaded at start-up.
+# (The sanitizer presets leave out UBSan's vptr check, the one check that
+# needs that information.)
+add_library(vigenere_program_options INTERFACE)
+target_compile_options(vigenere_program_options INTERFACE -fno-rtti)
