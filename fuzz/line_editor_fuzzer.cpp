@@ -132,7 +132,7 @@ private:
         }
         require(at < out.size(), "a CSI sequence is written whole");
         if (out[at] == 'A' && digits == 0) {
-            require(row_ > 0 || resized_, "cursor up never leaves the rows of the line");
+            require(row_ > 0, "cursor up never leaves the rows of the line, resized or not");
             --row_;
         } else if (out[at] == 'G' && digits > 0) {
             require(number >= 1 && number <= width_, "a column move stays on the screen");
@@ -215,13 +215,6 @@ public:
 
     bool write(std::string_view bytes) override {
         require(!bytes.empty(), "no empty writes");
-        if (resizePending_) {
-            // Sizes the window had between two writes are never seen by the
-            // editor, and their clamping of the cursor is a guess of the
-            // terminal's: only the size at the write counts.
-            screen.resize(columnsOf(width_));
-            resizePending_ = false;
-        }
         screen.interpret(bytes);
         require(screen.column() == cursor_.column, "the editor knows where the cursor is");
         require(cursor_.column >= 0 && cursor_.column < columnsOf(width_),
@@ -229,7 +222,18 @@ public:
         return true;
     }
 
-    int screenWidth() override { return width_; }
+    // The editor asks the width once per key, before it writes anything: the
+    // model takes the new size then, so that a key that writes nothing after
+    // a resize (a removal that cannot climb above the line) still counts as
+    // resized. Sizes the window had between two asks are never seen by the
+    // editor, and their clamping of the cursor is a guess of the terminal's.
+    int screenWidth() override {
+        if (resizePending_) {
+            screen.resize(columnsOf(width_));
+            resizePending_ = false;
+        }
+        return width_;
+    }
     bool breakRequested() override { return breakKey_; }
     void discardTypedAhead() override {}
 

@@ -14,6 +14,7 @@ struct Editor {
     TerminalPort& terminal;
     ScreenCursor& cursor;
     LineBuffer& buffer;
+    int topRow = cursor.row;  // the row the line began on
     std::uint8_t length = 0;
     OutputBuffer out{};
     int width = 80;
@@ -42,7 +43,7 @@ bool recallOne(Editor& editor) {
 void erase(Editor& editor) {
     if (editor.length > 0) {
         --editor.length;
-        appendErase(editor.out, editor.cursor, editor.width);
+        appendErase(editor.out, editor.cursor, editor.width, editor.topRow);
     }
 }
 
@@ -94,7 +95,10 @@ EditedLine editLine(TerminalPort& terminal, KeyReader& keys, ScreenCursor& curso
             return {EditedLine::End::lost, lineOf(editor)};
         }
         editor.out.size = 0;
+        // Every key sees the width of the moment, even one that writes nothing,
+        // so a narrowing is never missed between two writes.
         editor.width = effectiveWidth(terminal.screenWidth());
+        fitCursorToWidth(cursor, editor.width);
         EditAction action = editActionOf(read.key);
         switch (action) {
             case EditAction::append:

@@ -25,14 +25,13 @@ void appendColumnMove(OutputBuffer& out, int column) {
     append(out, "G");
 }
 
-// After a resize the tracked column may lie past the new last column.
-void clampToWidth(ScreenCursor& cursor, int width) {
+}  // namespace
+
+void fitCursorToWidth(ScreenCursor& cursor, int width) {
     if (cursor.column >= width) {
         cursor.column = width - 1;
     }
 }
-
-}  // namespace
 
 void append(OutputBuffer& out, std::string_view bytes) {
     std::size_t room = out.bytes.size() - out.size;
@@ -45,7 +44,7 @@ int effectiveWidth(int reportedWidth) { return reportedWidth > 0 ? reportedWidth
 
 void appendText(OutputBuffer& out, ScreenCursor& cursor, int width,
                 std::span<const std::uint8_t> bytes) {
-    clampToWidth(cursor, width);
+    fitCursorToWidth(cursor, width);
     for (std::uint8_t byte : bytes) {
         switch (byte) {
             case ControlByte::Bell:
@@ -62,12 +61,14 @@ void appendText(OutputBuffer& out, ScreenCursor& cursor, int width,
                 append(out, "\r");
                 break;
             case ControlByte::LineFeed:
+                ++cursor.row;
                 append(out, "\n");
                 break;
             default:
                 append(out, utf8Of(Cp437Glyphs[byte]).view());
                 if (++cursor.column == width) {
                     cursor.column = 0;
+                    ++cursor.row;
                     append(out, "\r\n");
                 }
                 break;
@@ -75,16 +76,20 @@ void appendText(OutputBuffer& out, ScreenCursor& cursor, int width,
     }
 }
 
-void appendErase(OutputBuffer& out, ScreenCursor& cursor, int width) {
-    clampToWidth(cursor, width);
+void appendErase(OutputBuffer& out, ScreenCursor& cursor, int width, int topRow) {
+    fitCursorToWidth(cursor, width);
     if (cursor.column > 0) {
         --cursor.column;
         append(out, "\b \b");
         return;
     }
+    if (cursor.row <= topRow) {
+        return;
+    }
     // The blank in the last column would leave the terminal waiting to wrap;
     // the second column move ends that and puts the cursor on the cell.
     cursor.column = width - 1;
+    --cursor.row;
     append(out, "\x1b[A");
     appendColumnMove(out, cursor.column);
     append(out, " ");

@@ -33,7 +33,7 @@ struct Edited {
 // One terminal, key reader, cursor and line buffer for a whole dialogue, as
 // the console keeps them from line to line.
 class LineEditor : public ::testing::Test {
-  protected:
+protected:
     Edited edit() {
         std::size_t before = terminal.writes.size();
         EditedLine result = editLine(terminal, keys, cursor, buffer);
@@ -71,9 +71,7 @@ struct EditCase {
     Writes writes;
 };
 
-void PrintTo(const EditCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 const EditCase EditCases[] = {
     {"typing", {"abc\r"}, "abc", {"a", "b", "c", "\r\n"}},
@@ -347,6 +345,30 @@ TEST_F(LineEditor, ANarrowerScreenClampsTheColumnAndKeepsTheLine) {
     EXPECT_EQ(edited.line, "abcdef");
     EXPECT_EQ(edited.writes,
               (Writes{"a", "b", "c", "d", "e", "f", "g", "h\r\n", Up5, "\b \b", "\r\n"}));
+}
+
+// Drawn at 10 columns, the line sits on one row; at 3 columns the removal of
+// its characters must stop at that row's start instead of climbing into the
+// prompt above it.
+TEST_F(LineEditor, RemovalAfterANarrowingNeverBlanksAboveTheLine) {
+    terminal.width = 10;
+    terminal.type("abcdefg").resize(3).type("\x1B").pause().type("z\r");
+    Edited edited = edit();
+    EXPECT_EQ(edited.line, "z");
+    EXPECT_EQ(edited.writes,
+              (Writes{"a", "b", "c", "d", "e", "f", "g", "\b \b\b \b", "z", "\r\n"}));
+}
+
+// A narrowing seen at a key that writes nothing still moves the cursor in,
+// as the terminal does; widening again does not move it back out.
+TEST_F(LineEditor, ANarrowingSeenAtAnIgnoredKeyStillClampsTheColumn) {
+    terminal.width = 10;
+    terminal.type("abcdefg").resize(3).type("\t").resize(10).type("hij");
+    Edited edited = edit();
+    EXPECT_EQ(edited.line, "abcdefghij");
+    // From column 2, not 7: the row has room for all three, no wrap after j.
+    EXPECT_EQ(edited.writes, (Writes{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}));
+    EXPECT_EQ(cursor.column, 5);
 }
 
 }  // namespace

@@ -35,9 +35,7 @@ struct WriteCase {
     int column;          // where the cursor is afterwards
 };
 
-void PrintTo(const WriteCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 // All at width 5.
 const WriteCase WriteCases[] = {
@@ -108,7 +106,7 @@ TEST(ScreenWriter, ColumnIsClampedAfterTheWidthShrinks) {
 
     OutputBuffer out;
     ScreenCursor cursor{7};
-    appendErase(out, cursor, 5);
+    appendErase(out, cursor, 5, cursor.row);
     EXPECT_EQ(std::string(out.view()), "\b \b");
     EXPECT_EQ(cursor.column, 3);
 }
@@ -116,7 +114,7 @@ TEST(ScreenWriter, ColumnIsClampedAfterTheWidthShrinks) {
 TEST(ScreenWriter, EraseWithinTheRowIsBackspaceBlankBackspace) {
     OutputBuffer out;
     ScreenCursor cursor{2};
-    appendErase(out, cursor, 5);
+    appendErase(out, cursor, 5, cursor.row);
     EXPECT_EQ(std::string(out.view()), "\b \b");
     EXPECT_EQ(cursor.column, 1);
 }
@@ -126,13 +124,34 @@ TEST(ScreenWriter, EraseWithinTheRowIsBackspaceBlankBackspace) {
 TEST(ScreenWriter, EraseAtTheFirstColumnReachesTheLastCellOfTheRowAbove) {
     for (int width : {5, 12}) {
         OutputBuffer out;
-        ScreenCursor cursor{0};
-        appendErase(out, cursor, width);
+        ScreenCursor cursor{0, 1};  // on the line's second row
+        appendErase(out, cursor, width, 0);
         std::string column = std::to_string(width);
         EXPECT_EQ(std::string(out.view()), "\x1b[A\x1b[" + column + "G \x1b[" + column + "G")
             << "width " << width;
         EXPECT_EQ(cursor.column, width - 1) << "width " << width;
+        EXPECT_EQ(cursor.row, 0) << "width " << width;
     }
+}
+
+// Only a resize can leave the cursor at the first column of the line's own
+// first row with characters still to remove: the row above is the prompt's.
+TEST(ScreenWriter, EraseNeverLeavesTheLinesFirstRow) {
+    OutputBuffer out;
+    ScreenCursor cursor{0, 4};
+    appendErase(out, cursor, 5, 4);
+    EXPECT_EQ(std::string(out.view()), "");
+    EXPECT_EQ(cursor.column, 0);
+    EXPECT_EQ(cursor.row, 4);
+}
+
+TEST(ScreenWriter, WrapsAndLineFeedsCountRowsDown) {
+    OutputBuffer out;
+    ScreenCursor cursor{};
+    const std::uint8_t text[] = {'a', 'b', 'c', 'd', 'e', 'f', 0x0D, 0x0A, 'g'};
+    appendText(out, cursor, 5, text);
+    EXPECT_EQ(cursor.row, 2);
+    EXPECT_EQ(cursor.column, 1);
 }
 
 TEST(ScreenWriter, ClearScreenErasesAndHomes) {
