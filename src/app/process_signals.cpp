@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <initializer_list>
@@ -16,12 +17,25 @@ constexpr int InterruptStatus = 255;
 
 volatile std::sig_atomic_t interruptEndsAtOnce = 1;
 volatile std::sig_atomic_t breakRequest = 0;
-volatile std::sig_atomic_t stopRequest = 0;
 volatile std::sig_atomic_t continueNotice = 0;
 
 // The self-pipe that wakes a wait for a key; made before any handler is installed.
 int wakeRead = -1;
 int wakeWrite = -1;
+
+// Written before terminalRemembered is set (a fence keeps that order); read by handlers.
+int rememberedFd = -1;
+termios rememberedSettings{};
+volatile std::sig_atomic_t terminalRemembered = 0;
+
+void install(int signal, void (*handler)(int), unsigned flags = 0) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a wait for a key must come back at once to see the flag.
+    action.sa_flags = static_cast<int>(flags);
+    sigaction(signal, &action, nullptr);
+}
 
 void wake() {
     int saved = errno;
@@ -32,22 +46,13 @@ void wake() {
     errno = saved;
 }
 
-// Written once, before terminalRemembered is set; read by handlers.
-int rememberedFd = -1;
-termios rememberedSettings{};
-volatile std::sig_atomic_t terminalRemembered = 0;
-
-void install(int signal, void (*handler)(int), unsigned flags = 0) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a blocked key read must come back at once to see the flag.
-    action.sa_flags = static_cast<int>(flags);
-    sigaction(signal, &action, nullptr);
-}
-
 void onInterrupt(int) {
     if (interruptEndsAtOnce) {
+        // The same key as the break: what was typed ahead must not reach the
+        // shell. NOFLSH keeps the kernel from throwing it away, so we do.
+        if (terminalRemembered) {
+            tcflush(rememberedFd, TCIFLUSH);
+        }
         endProcess(InterruptStatus);
     }
     breakRequest = 1;
@@ -56,9 +61,22 @@ void onInterrupt(int) {
 
 void onTermination(int) { endProcess(InterruptStatus); }
 
-void onStop(int) {
-    stopRequest = 1;
+void onStop(int signal) {
+    int saved = errno;
+    restoreTerminal();
+    // Stop right here, wherever the program is: with the default action put
+    // back, the signal raised again stops the process once it is let in.
+    install(signal, SIG_DFL);
+    sigset_t stop{};
+    sigemptyset(&stop);
+    sigaddset(&stop, signal);
+    raise(signal);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    // Running again after SIGCONT; the handler's return blocks nothing new.
+    install(signal, onStop);
+    continueNotice = 1;
     wake();
+    errno = saved;
 }
 
 void onContinue(int) {
@@ -66,7 +84,7 @@ void onContinue(int) {
     wake();
 }
 
-void onCrash(int signal) {
+void onFatalSignal(int signal) {
     restoreTerminal();
     // SA_RESETHAND put the default action back: raising again ends the process as it would have.
     raise(signal);
@@ -86,18 +104,21 @@ void installProcessSignals() {
     install(SIGQUIT, onTermination);
     install(SIGTSTP, onStop);
     install(SIGCONT, onContinue);
-    for (int crash : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) {
-        install(crash, onCrash, SA_RESETHAND | SA_NODEFER);
+    // Crashes, and the signals whose default is to end the process that nobody
+    // sends this program on purpose: none may leave the terminal raw.
+    for (int fatal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ,
+                      SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR, SIGSTKFLT}) {
+        install(fatal, onFatalSignal, SA_RESETHAND | SA_NODEFER);
     }
-    // A closed standard output must not change the status of an error stop, and
-    // restoring the terminal from the background must not stop the process.
+    // A closed standard output must not change the status of an error stop.
     install(SIGPIPE, SIG_IGN);
-    install(SIGTTOU, SIG_IGN);
 }
 
 void setInterruptEndsAtOnce(bool atOnce) { interruptEndsAtOnce = atOnce ? 1 : 0; }
 
 bool breakRequested() { return breakRequest != 0; }
+
+void clearBreakRequest() { breakRequest = 0; }
 
 int signalWakeFd() { return wakeRead; }
 
@@ -107,38 +128,32 @@ void drainSignalWakes() {
     }
 }
 
-void clearBreakRequest() { breakRequest = 0; }
-
-bool takeStopRequest() {
-    bool requested = stopRequest != 0;
-    stopRequest = 0;
-    return requested;
-}
-
 bool takeContinueNotice() {
     bool noticed = continueNotice != 0;
     continueNotice = 0;
     return noticed;
 }
 
-void stopProcessHere() {
-    restoreTerminal();
-    install(SIGTSTP, SIG_DFL);
-    raise(SIGTSTP);
-    // Running again after SIGCONT.
-    install(SIGTSTP, onStop);
-}
-
 void rememberTerminal(int fd, const termios& original) {
     rememberedFd = fd;
     rememberedSettings = original;
+    // A handler that sees the flag must see the whole of the settings.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     terminalRemembered = 1;
 }
 
 void restoreTerminal() {
-    if (terminalRemembered) {
-        tcsetattr(rememberedFd, TCSANOW, &rememberedSettings);
+    if (!terminalRemembered) {
+        return;
     }
+    // From the background, changing the settings would stop the process.
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, &before);
+    tcsetattr(rememberedFd, TCSANOW, &rememberedSettings);
+    sigaction(SIGTTOU, &before, nullptr);
 }
 
 void endProcess(int status) {

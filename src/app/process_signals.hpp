@@ -5,17 +5,21 @@
 namespace vigenere {
 
 // Everything a signal handler may touch lives behind these functions: a few
-// flags and the terminal settings found when the console opened. Handlers
-// only set a flag, or restore the terminal and end the process.
+// flags and the terminal settings found when the console opened. Handlers do
+// only what is safe in a handler: set a flag, or restore the terminal and
+// then end or stop the process.
 
 // Installed before anything is shown. From then on the termination signals
 // (SIGTERM, SIGHUP, SIGQUIT) end the program with 255, the terminal restored;
-// a crash signal restores the terminal and takes its default action.
+// SIGTSTP restores the terminal and stops the process where it is; every
+// other signal that would end the process restores the terminal first and
+// then takes its default action.
 void installProcessSignals();
 
 // While set (from the start and while a file is read) the interrupt signal is
-// the operating system's interrupt request: it ends the program at once with
-// 255. While clear it is the break key: it only sets the break request.
+// the operating system's interrupt request: it throws away the keys typed
+// ahead and ends the program at once with 255. While clear it is the break
+// key: it only sets the break request.
 void setInterruptEndsAtOnce(bool atOnce);
 
 bool breakRequested();
@@ -27,16 +31,14 @@ void clearBreakRequest();
 int signalWakeFd();
 void drainSignalWakes();
 
-// SIGTSTP and SIGCONT from outside only leave a notice here; the terminal
-// code acts on it when its wait for a key ends.
-bool takeStopRequest();
+// Set when the process runs again after a stop (SIGCONT): whoever had the
+// terminal meanwhile may have changed its mode, and raw mode must be set again.
 bool takeContinueNotice();
-// Restores the terminal and stops the process until SIGCONT.
-void stopProcessHere();
 
 // The settings to restore on every ending, from the moment raw mode is set.
 void rememberTerminal(int fd, const termios& original);
-// Puts the remembered settings back; safe in a handler and to call twice.
+// Puts the remembered settings back, also from the background (SIGTTOU is
+// ignored meanwhile); safe in a handler and to call twice.
 void restoreTerminal();
 
 // Restores the terminal and ends the process without unwinding.

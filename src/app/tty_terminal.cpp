@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -49,8 +50,18 @@ bool TtyTerminal::open() {
     if (fd < 0) {
         return false;
     }
+    if (!isatty(fd)) {
+        ::close(fd);
+        return false;
+    }
+    // Started in the background, the program waits, stopped, until it is
+    // brought to the foreground: only then are the terminal's settings the
+    // ones to restore, and only then may it change them.
+    while (tcgetpgrp(fd) != getpgrp()) {
+        kill(0, SIGTTIN);
+    }
     termios original{};
-    if (!isatty(fd) || tcgetattr(fd, &original) != 0) {
+    if (tcgetattr(fd, &original) != 0) {
         ::close(fd);
         return false;
     }
@@ -63,14 +74,13 @@ bool TtyTerminal::open() {
 
 void TtyTerminal::applyRawMode() {
     // TCSANOW, never TCSAFLUSH: keys typed ahead must survive every mode switch.
-    tcsetattr(fd_, TCSANOW, &raw_);
+    // In the background this stops the process (SIGTTOU) until it is in the
+    // foreground again; the SIGCONT that resumes it may cut the call short.
+    while (tcsetattr(fd_, TCSANOW, &raw_) != 0 && errno == EINTR) {
+    }
 }
 
 void TtyTerminal::handleJobControl() {
-    if (takeStopRequest()) {
-        stopProcessHere();
-        applyRawMode();
-    }
     if (takeContinueNotice()) {
         // Whoever had the terminal while we were stopped may have changed its mode.
         applyRawMode();
@@ -78,9 +88,9 @@ void TtyTerminal::handleJobControl() {
 }
 
 TtyTerminal::InputWait TtyTerminal::waitForInput(int timeoutMs) {
-    // A stop or a continue that came since the last wait is acted on first.
-    // One that comes after this look writes to the wake pipe, which ends the
-    // wait at once: no signal can leave the program blocked on a key read.
+    // A continue that came since the last wait is acted on first. A signal
+    // that comes after this look writes to the wake pipe, which ends the wait
+    // at once: none can leave the program blocked on a key read.
     handleJobControl();
     if (vigenere::breakRequested()) {
         return InputWait::signalled;

@@ -104,7 +104,9 @@ class TerminationSignals(unittest.TestCase):
         # No core files from these deliberate crashes.
         program = write_script(os.path.join(self.workdir, ".no-core"),
                                ["ulimit -c 0", "exec " + os.environ["VIGENERE_BIN"]])
-        for number in (signal.SIGSEGV, signal.SIGBUS, signal.SIGABRT, signal.SIGFPE):
+        # Crashes, and signals nobody sends the program on purpose whose default ends it.
+        for number in (signal.SIGSEGV, signal.SIGBUS, signal.SIGABRT, signal.SIGFPE,
+                       signal.SIGUSR1, signal.SIGALRM, signal.SIGXCPU, signal.SIGPROF):
             with self.subTest(signal=number.name):
                 run = PtyRun(self.workdir, program=program)
                 try:
@@ -133,6 +135,29 @@ class TerminationSignals(unittest.TestCase):
                     self.assertEqual(run.stty_now(), run.stty_before)
                 finally:
                     run.close()
+
+
+class InterruptDuringTheLoad(unittest.TestCase):
+    def setUp(self):
+        self.workdir = make_workdir()
+        self.addCleanup(shutil.rmtree, self.workdir, True)
+        with open(os.path.join(self.workdir, "vtabla.dat"), "wb") as table:
+            table.truncate(SLOW_TABLE_SIZE)
+
+    def test_keys_typed_before_it_never_reach_the_shell(self):
+        # What was typed as the plaintext would otherwise be read by the shell.
+        run = PtyRun(self.workdir)
+        try:
+            run.expect(b"\x1b[2J")
+            run.send("titok\r")
+            self.assertTrue(wait_until(lambda: run.typed_ahead_left() == 6))
+            run.send("\x03")
+            self.assertEqual(run.wait(), 255)
+            self.assertEqual(run.typed_ahead_left(), 0)
+            self.assertNotIn(b"^C", run.output)
+            self.assertEqual(run.stty_now(), run.stty_before)
+        finally:
+            run.close()
 
 
 class StopAndContinue(unittest.TestCase):
@@ -194,15 +219,23 @@ class StopAndContinue(unittest.TestCase):
         self.assertTrue(is_raw(self.run.settings_now()))
         self.finish("alma", "kulcs")
 
-    def test_stop_during_the_table_load_is_not_lost(self):
-        # The stop must take effect although no key read was waiting when it came.
+    def test_stop_during_the_table_load_takes_effect_at_once(self):
+        # No key read is waiting when it comes: the process stops in the middle
+        # of the load, long before the first prompt.
         with open(os.path.join(self.workdir, "vtabla.dat"), "wb") as table:
             table.truncate(SLOW_TABLE_SIZE)
         self.start()
         self.run.expect(b"\x1b[2J")
-        # It may come when the load is over, before the first key read.
-        self.stop_and_continue(1, stop_within=60.0)
+        os.kill(self.pid, signal.SIGTSTP)
+        self.job.wait_event("stopped %d" % signal.SIGTSTP)
+        self.run.read_available(0.05)
+        self.assertNotIn(PLAINTEXT_PROMPT.encode(), self.run.output)
+        self.assertEqual(self.run.stty_now(), self.run.stty_before)
+        os.kill(self.pid, signal.SIGCONT)
+        self.job.wait_event("continued")
         self.run.expect(PLAINTEXT_PROMPT.encode(), timeout=60)
+        self.assertTrue(wait_until(lambda: is_raw(self.run.settings_now())),
+                        "raw mode did not come back at the first key wait")
         self.run.send("alma\rkulcs\r")
         self.run.expect(line(CIPHER_HEADING, 80))
         self.run.send("\r")

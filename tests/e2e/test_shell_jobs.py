@@ -1,0 +1,110 @@
+"""The program as a job of an interactive shell with job control, in tmux.
+
+Started in the background (`vigenere &`), it must stop before it touches the
+terminal and leave the shell's line editing alone; brought to the foreground
+(`fg`) it runs its dialogue. Stopped at a prompt and sent on in the background
+(`bg`), it must not take the terminal back until it is in the foreground again.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import unittest
+
+from harness import TmuxRun, make_workdir, wait_until
+from job_control import process_state
+
+PLAINTEXT_PROMPT = "Adja meg a kódolandó szöveget!"
+KEY_PROMPT = "Adja meg a kulcsszöveget!"
+SHELL = "env PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i"
+
+
+class ShellJobs(unittest.TestCase):
+    def setUp(self):
+        self.workdir = make_workdir()
+        self.addCleanup(shutil.rmtree, self.workdir, True)
+        self.pane = TmuxRun(self.workdir, rows=25, cols=80, program=SHELL)
+        self.addCleanup(self.pane.close)
+        self.pane.wait_screen(lambda rows: any(row.startswith("$") for row in rows))
+
+    def command(self, text):
+        self.pane.send_text(text)
+        self.pane.send_keys("Enter")
+
+    def settings(self, name):
+        """`stty -g` of the pane as the shell sees it, taken by the shell itself."""
+        path = os.path.join(self.workdir, name)
+        self.command("stty -g > %s" % name)
+        self.assertTrue(wait_until(lambda: os.path.exists(path) and open(path).read().strip()))
+        with open(path) as f:
+            return f.read().strip()
+
+    def program_pid(self):
+        """The program, as the child of this pane's shell (other tests run it too)."""
+        shell = self.pane.pid_of_program()  # the pane's script runs the shell
+        children = wait_until(lambda: subprocess.run(["pgrep", "-P", str(shell)],
+                                                     capture_output=True, text=True).stdout.split())
+        self.assertTrue(children, "the program is not running")
+        return int(children[-1])
+
+    def finish_dialogue(self):
+        self.pane.wait_for_text(PLAINTEXT_PROMPT)
+        self.pane.send_text("alma")
+        self.pane.send_keys("Enter")
+        self.pane.wait_for_text(KEY_PROMPT)
+        self.pane.send_text("kulcs")
+        self.pane.send_keys("Enter")
+        self.pane.wait_for_text("KFXC")  # ALMA under KULCS
+        self.pane.send_keys("Enter")
+
+    def test_started_in_the_background_it_waits_for_the_foreground(self):
+        before = self.settings(".s0")
+        self.command("%s &" % os.environ["VIGENERE_BIN"])
+        pid = self.program_pid()
+        self.assertTrue(wait_until(lambda: process_state(pid) == "T"),
+                        "the background job did not stop")
+        # The shell's terminal is as it was, and the shell still runs commands.
+        self.assertEqual(self.settings(".s1"), before)
+        self.command("echo still-here")
+        self.pane.wait_for_text("still-here")
+        self.assertFalse(any(PLAINTEXT_PROMPT in row for row in self.pane.screen()))
+
+        self.command("fg")
+        self.finish_dialogue()
+        self.command("echo status=$?")
+        self.pane.wait_for_text("status=0")
+        self.assertEqual(self.settings(".s2"), before)
+
+    def test_sent_to_the_background_after_a_stop_it_leaves_the_terminal_alone(self):
+        before = self.settings(".s0")
+        self.command(os.environ["VIGENERE_BIN"])
+        self.pane.wait_for_text(PLAINTEXT_PROMPT)
+        pid = self.program_pid()
+        self.pane.send_text("al")
+        self.pane.wait_for_text("al")
+        os.kill(pid, signal.SIGTSTP)  # from outside: Ctrl-Z is an ignored key
+        self.pane.wait_for_text("Stopped")
+        self.assertEqual(self.settings(".s1"), before)
+
+        self.command("bg")
+        # Resumed in the background, it stops again rather than take the terminal.
+        self.assertTrue(wait_until(lambda: process_state(pid) == "T"))
+        self.assertEqual(self.settings(".s2"), before)
+
+        self.command("fg")
+        self.assertTrue(wait_until(lambda: process_state(pid) in ("S", "R")))
+        self.pane.send_text("ma")
+        self.pane.send_keys("Enter")
+        self.pane.wait_for_text(KEY_PROMPT)
+        self.pane.send_text("kulcs")
+        self.pane.send_keys("Enter")
+        self.pane.wait_for_text("KFXC")
+        self.pane.send_keys("Enter")
+        self.command("echo status=$?")
+        self.pane.wait_for_text("status=0")
+        self.assertEqual(self.settings(".s3"), before)
+
+
+if __name__ == "__main__":
+    unittest.main()
