@@ -30,6 +30,12 @@ FileOpen PosixFilePort::openForReading(std::string_view name) {
     }
     name.copy(path.data(), name.size());
 
+    // What the name is decides first, before anything is opened: opening a
+    // device can do something of its own (a serial line, a tape).
+    if (existsAsNonRegular(path.data())) {
+        return {AccessDenied, -1};
+    }
+
     // O_NONBLOCK: opening a FIFO must not wait for a writer. O_NOCTTY: a
     // terminal device must never become the controlling terminal.
     int fd = -1;
@@ -39,13 +45,14 @@ FileOpen PosixFilePort::openForReading(std::string_view name) {
 
     if (fd < 0) {
         int error = errno;
-        // A socket gives ENXIO, a device EACCES or ENODEV: what the name is decides, not the error.
+        // The name may have been replaced since the look above.
         if (existsAsNonRegular(path.data())) {
             return {AccessDenied, -1};
         }
         return {fileErrorCode(FileOperation::open, error), -1};
     }
 
+    // The same check on what was opened, in case the name changed in between.
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
