@@ -26,41 +26,13 @@ namespace {
 
 using namespace vigenere;
 
-// The bytes the program holds once the line has been typed: the letters that
-// code page 437 lacks arrive as their nearest glyphs, as the console maps them.
-consteval ShortText typedLine(std::string_view utf8) {
-    ShortText text;
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        auto lead = static_cast<unsigned char>(utf8[i]);
-        char32_t codePoint = lead;
-        std::size_t continuation = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            codePoint = lead & 0x1Fu;
-            continuation = 1;
-        } else if (lead >= 0x80) {
-            throw "only one- and two-byte characters here";
-        }
-        for (std::size_t k = 1; k <= continuation; ++k) {
-            codePoint = (codePoint << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
-        }
-        i += continuation + 1;
-        std::optional<std::uint8_t> byte = cp437ByteOfTypedCharacter(codePoint);
-        if (!byte) {
-            throw "a character of this line cannot be typed";
-        }
-        text = concat(text, shortTextFrom(*byte));
-    }
-    return text;
-}
-
 // Capitals, accents of every kind (ő and ű included), digits and punctuation.
-constexpr ShortText MixedLine = typedLine(
+constexpr ShortText MixedLine = typedCp437Text(
     "Árvíztűrő tükörfúrógép! Öt szép szűzlány őrült írót nyúz, és a bűvös kőfejtő "
     "éjjel 1984-ben gyűjtött 26 új, ízes körtét Győrön");
 static_assert(MixedLine.length == 126, "the longest line the editor takes");
 
-constexpr ShortText Key = typedLine("TITKOS");
+constexpr ShortText Key = typedCp437Text("TITKOS");
 
 std::string tablePath() {
     const char* fromEnvironment = std::getenv("VIGENERE_TABLE");

@@ -117,10 +117,11 @@ constexpr std::optional<std::uint8_t> cp437ByteOfTypedCharacter(char32_t codePoi
     }
 }
 
-// A text of the program's own, written readably in UTF-8 in the source and
-// turned into its code page 437 bytes when the program is built. A character
-// without a glyph stops the build.
-consteval ShortText cp437Text(std::string_view utf8) {
+// UTF-8 text in the program's source turned into code page 437 bytes when the
+// program is built, each character through `byteOf`; a character it has no
+// byte for stops the build.
+template <std::optional<std::uint8_t> (*byteOf)(char32_t)>
+consteval ShortText cp437TextVia(std::string_view utf8) {
     ShortText text;
     std::size_t i = 0;
     while (i < utf8.size()) {
@@ -143,13 +144,24 @@ consteval ShortText cp437Text(std::string_view utf8) {
             codePoint = (codePoint << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
         }
         i += continuation + 1;
-        std::optional<std::uint8_t> byte = cp437ByteOfGlyph(codePoint);
+        std::optional<std::uint8_t> byte = byteOf(codePoint);
         if (!byte) {
-            throw "a character of this text has no code page 437 glyph";
+            throw "a character of this text has no code page 437 byte";
         }
         text = concat(text, shortTextFrom(*byte));
     }
     return text;
+}
+
+// A text of the program's own, written readably in UTF-8: exactly its glyphs.
+consteval ShortText cp437Text(std::string_view utf8) {
+    return cp437TextVia<cp437ByteOfGlyph>(utf8);
+}
+
+// The bytes a line holds once it has been typed: the letters that code page
+// 437 lacks arrive as their nearest glyphs (for tests and benchmarks).
+consteval ShortText typedCp437Text(std::string_view utf8) {
+    return cp437TextVia<cp437ByteOfTypedCharacter>(utf8);
 }
 
 }  // namespace vigenere
