@@ -56,9 +56,16 @@ bool TtyTerminal::open() {
     }
     // Started in the background, the program waits, stopped, until it is
     // brought to the foreground: only then are the terminal's settings the
-    // ones to restore, and only then may it change them.
+    // ones to restore, and only then may it change them. A group that no
+    // shell can bring to the foreground (an orphaned one) is not stopped by
+    // the signal at all: the terminal is then not the program's to use.
     while (tcgetpgrp(fd) != getpgrp()) {
+        takeContinueNotice();
         kill(0, SIGTTIN);
+        if (!takeContinueNotice()) {
+            ::close(fd);
+            return false;
+        }
     }
     termios original{};
     if (tcgetattr(fd, &original) != 0) {

@@ -76,6 +76,20 @@ class ShellJobs(unittest.TestCase):
         self.pane.wait_for_text("status=0")
         self.assertEqual(self.settings(".s2"), before)
 
+    def test_in_a_group_no_shell_can_bring_back_it_ends_as_without_a_terminal(self):
+        # The subshell exits at once, leaving the program in an orphaned
+        # background group: stopping it would be for good, so it must not wait.
+        before = self.settings(".s0")
+        self.command("(sh -c '%s 2> .stderr; echo $? > .status' &)" % os.environ["VIGENERE_BIN"])
+        status_file = os.path.join(self.workdir, ".status")
+        self.assertTrue(wait_until(lambda: os.path.exists(status_file)
+                                   and open(status_file).read().strip()))
+        with open(status_file) as f:
+            self.assertEqual(f.read().strip(), "1")
+        with open(os.path.join(self.workdir, ".stderr")) as f:
+            self.assertIn("terminál", f.read())
+        self.assertEqual(self.settings(".s1"), before)
+
     def test_sent_to_the_background_after_a_stop_it_leaves_the_terminal_alone(self):
         before = self.settings(".s0")
         self.command(os.environ["VIGENERE_BIN"])
