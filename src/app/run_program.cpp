@@ -42,8 +42,8 @@ void stopOnLoadFailure(ResultCode code, LoadCheckSite site) {
 
 [[noreturn]] void endWithoutTerminal() {
     constexpr std::string_view Message =
-        "vigenere: nincs terminál: a párbeszéd a /dev/tty eszközön fut, "
-        "és az most nem nyitható meg.\n";
+        "vigenere: nincs használható terminál: a párbeszéd a /dev/tty eszközön fut, "
+        "és az most nem érhető el.\n";
     ssize_t ignored = ::write(STDERR_FILENO, Message.data(), Message.size());
     (void)ignored;
     _exit(NoTerminalStatus);
