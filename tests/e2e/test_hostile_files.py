@@ -14,12 +14,9 @@ import socket
 import subprocess
 import unittest
 
-from harness import PtyRun, make_workdir, wait_until
+from harness import CIPHER_HEADING, KEY_PROMPT, PLAINTEXT_PROMPT, PtyRun, make_workdir, wait_until
 from job_control import cpu_seconds, write_script
 
-PLAINTEXT_PROMPT = "Adja meg a kódolandó szöveget!"
-KEY_PROMPT = "Adja meg a kulcsszöveget!"
-CIPHER_HEADING = "A kódolt szöveg:"
 OPEN_CHECK = "0001:0010"
 
 # Glyphs of the control bytes 0x00 to 0x1F, as the console shows a cell.

@@ -14,12 +14,9 @@ import shutil
 import time
 import unittest
 
-from harness import PtyRun, TmuxRun, make_workdir
+from harness import CIPHER_HEADING, KEY_PROMPT, PLAINTEXT_PROMPT, PtyRun, TmuxRun, make_workdir
 from job_control import Job, process_state
 
-PLAINTEXT_PROMPT = "Adja meg a kódolandó szöveget!"
-KEY_PROMPT = "Adja meg a kulcsszöveget!"
-CIPHER_HEADING = "A kódolt szöveg:"
 NOT_SPINNING = 0.5  # CPU seconds
 
 

@@ -12,11 +12,9 @@ import signal
 import subprocess
 import unittest
 
-from harness import TmuxRun, make_workdir, wait_until
+from harness import KEY_PROMPT, PLAINTEXT_PROMPT, TmuxRun, make_workdir, wait_until
 from job_control import process_state
 
-PLAINTEXT_PROMPT = "Adja meg a kódolandó szöveget!"
-KEY_PROMPT = "Adja meg a kulcsszöveget!"
 SHELL = "env PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i"
 
 

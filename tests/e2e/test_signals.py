@@ -15,13 +15,10 @@ import signal
 import time
 import unittest
 
-from harness import PtyRun, TmuxRun, make_workdir, wait_until
+from harness import (ANNOUNCEMENT, CIPHER_HEADING, KEY_PROMPT, PLAINTEXT_PROMPT, PtyRun, TmuxRun,
+                     make_workdir, wait_until)
 from job_control import Job, is_raw, process_state, write_script
 
-PLAINTEXT_PROMPT = "Adja meg a kódolandó szöveget!"
-KEY_PROMPT = "Adja meg a kulcsszöveget!"
-ANNOUNCEMENT = "Nyílt szöveg átalakítása."
-CIPHER_HEADING = "A kódolt szöveg:"
 
 # Large enough that reading it (128 bytes a read, no CR in it) lasts far longer
 # than a signal takes to arrive; sparse, so it costs no disk.
