@@ -10,8 +10,14 @@ constexpr std::uint8_t CarriageReturn = vigenere::ControlByte::CarriageReturn;
 constexpr std::uint8_t LineFeed = vigenere::ControlByte::LineFeed;
 constexpr std::uint8_t EndOfFileByte = vigenere::ControlByte::EndOfFile;
 
+// A lone LF is reported, since an editor shows a line end there that the
+// program does not see, but it breaks no rule of the layout: in the skipped
+// tail it changes nothing, and as a cell it is judged with the cells.
 void addProblem(LineScan& scan, const LineProblem& problem) {
-    if (problem.kind == LineProblemKind::fewerLines || problem.line <= NeededLines) {
+    bool breaksTheLayout =
+        problem.kind == LineProblemKind::fewerLines ||
+        (problem.line <= NeededLines && problem.kind != LineProblemKind::loneLineFeed);
+    if (breaksTheLayout) {
         ++scan.problemsInFirstLines;
     }
     if (scan.problemCount < scan.problems.size()) {

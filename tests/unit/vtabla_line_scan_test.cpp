@@ -168,14 +168,16 @@ TEST_P(LineScanCases, ReportsEachProblemWhereItLands) {
 INSTANTIATE_TEST_SUITE_P(Files, LineScanCases, ::testing::ValuesIn(scanCases()),
                          [](const auto& each) { return std::string(each.param.name); });
 
-TEST(LineScan, EveryLfInTheIgnoredTailOfEveryLineIsAProblem) {
+// Reported, since an editor shows a line end there, yet the table loads as
+// meant: the file is well-formed.
+TEST(LineScan, EveryLfInTheIgnoredTailOfEveryLineIsReportedButBreaksNoRule) {
     LineScan scan = scanOf(rectaLines(0, 26, "\nxyz\r\n"));
     ASSERT_EQ(scan.problemCount, 26u);
     for (std::size_t i = 0; i < 26; ++i) {
         EXPECT_EQ(scan.problems[i].kind, LineProblemKind::loneLineFeed);
         EXPECT_EQ(scan.problems[i].line, i + 1);
     }
-    EXPECT_FALSE(isWellFormed(scan));
+    EXPECT_TRUE(isWellFormed(scan));
 }
 
 TEST(LineScan, RowsShiftedByAShortLineStartOneLineLower) {
