@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <span>
 
 #include "vtabla/command_line.hpp"
@@ -5,6 +7,9 @@
 #include "vtabla/writer.hpp"
 
 int main(int argc, char** argv) {
+    // A reader that goes away is a failed write like any other: status 2 and a
+    // message, not death by SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
     // A program started without even its own name gets no arguments either.
     std::span<const char* const> arguments(argv, argc > 0 ? static_cast<std::size_t>(argc) : 0);
     vtabla::CommandLine line =

@@ -132,6 +132,16 @@ class CheckTest(Workdir, unittest.TestCase):
         ]),
     ]
 
+    def test_a_lone_lf_in_a_skipped_tail_is_reported_but_the_file_is_well_formed(self):
+        lines = shipped().split(b"\r\n")
+        data = b"\r\n".join([lines[0] + b"\nxyz"] + lines[1:])
+        path = self.file_with(data)
+        run = vtabla("check", path)
+        self.assertEqual(run.returncode, 0, run.stdout)
+        out = run.stdout.decode()
+        self.assertIn(path + ":1:27: an LF without a CR before it does not end a line", out)
+        self.assertTrue(out.endswith(path + PASSED), out)
+
     def test_each_problem_is_reported_with_its_row_and_column(self):
         for name, findings in self.PROBLEMS:
             with self.subTest(name):
@@ -247,6 +257,18 @@ class TablesTest(Workdir, unittest.TestCase):
         named = [line for line in run.stderr.decode().splitlines() if ": column " in line]
         self.assertEqual([line.split(": column ")[1][0] for line in named],
                          list("ABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+
+    def test_a_reader_that_goes_away_gives_2(self):
+        # Enough output to fill the pipe after its reader has closed it.
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            run = subprocess.run([VTABLA, "show", SHIPPED_TABLE], stdout=writer,
+                                 stderr=subprocess.PIPE, timeout=30)
+        finally:
+            os.close(writer)
+        self.assertEqual(run.returncode, 2)
+        self.assertEqual(run.stderr, b"vtabla: cannot write to standard output\n")
 
     def test_output_that_cannot_be_written_gives_2(self):
         with open("/dev/full", "wb") as full:
