@@ -1,0 +1,243 @@
+#include "vtabla/layout_report.hpp"
+
+#include "vtabla/report_phrases.hpp"
+
+namespace vtabla {
+
+namespace {
+
+using vigenere::LetterCount;
+
+void putPastEnd(Writer& out, const Place& place) {
+    if (place.landing != Landing::pastEnd) {
+        return;
+    }
+    put(out, "; from ");
+    putCell(out, place);
+    put(out, " on, every cell is past the end of the file and holds 0x1A");
+}
+
+void putShortLine(Writer& out, const LineProblem& problem) {
+    put(out, "only ");
+    putCount(out, problem.count, "byte", "bytes");
+    put(out, problem.atEndOfFile ? " before the end of the file" : " before the line end");
+    put(out, ", 26 needed");
+    const Place& place = problem.place;
+    switch (place.landing) {
+        case Landing::cell:
+            put(out, "; its CR fills ");
+            putCell(out, place);
+            if (place.column + 1 < LetterCount) {
+                put(out, ", and row ");
+                putLetter(out, place.row);
+                put(out, " goes on with the bytes after it");
+            } else {
+                put(out, ", and all up to the next line end is skipped");
+            }
+            break;
+        case Landing::skipped:
+            put(out, "; its line end lies in what is skipped after row ");
+            putLetter(out, place.row);
+            break;
+        case Landing::notRead:
+            put(out, "; the load ends before it");
+            break;
+        case Landing::pastEnd:
+            putPastEnd(out, place);
+            break;
+        case Landing::none:
+            break;
+    }
+}
+
+void putLoneLineFeed(Writer& out, const LineProblem& problem) {
+    put(out, "an LF without a CR before it does not end a line (a line ends with CR LF)");
+    if (problem.count > 1) {
+        put(out, "; ");
+        putNumber(out, problem.count);
+        put(out, " such LFs in this line");
+    }
+    const Place& place = problem.place;
+    switch (place.landing) {
+        case Landing::cell:
+            put(out, "; it fills ");
+            putCell(out, place);
+            break;
+        case Landing::skipped:
+            put(out, "; it lies in what is skipped after row ");
+            putLetter(out, place.row);
+            put(out, ", and so does everything up to the next CR");
+            break;
+        case Landing::notRead:
+            put(out, "; the load ends before it");
+            break;
+        case Landing::pastEnd:
+        case Landing::none:
+            break;
+    }
+}
+
+void putLateEndOfFileByte(Writer& out, const LineProblem& problem) {
+    put(out, "a 0x1A after the 26th byte of the line stops the skip to the line end");
+    if (problem.count > 1) {
+        put(out, "; ");
+        putNumber(out, problem.count);
+        put(out, " of them in this line");
+    }
+    const Place& place = problem.place;
+    if (place.landing == Landing::cell) {
+        put(out, "; it fills ");
+        putCell(out, place);
+        if (place.column == 0) {
+            put(out, ", and the rest of line ");
+            putNumber(out, problem.line);
+            put(out, " follows it in row ");
+            putLetter(out, place.row);
+        }
+    } else if (place.landing == Landing::notRead) {
+        put(out, "; the load ends before it");
+    }
+}
+
+void putProblem(Writer& out, std::string_view fileName, const LineProblem& problem) {
+    put(out, fileName);
+    put(out, ":");
+    if (problem.kind != LineProblemKind::fewerLines) {
+        putNumber(out, problem.line);
+        put(out, ":");
+        putNumber(out, problem.byte);
+        put(out, ":");
+    }
+    put(out, " ");
+    switch (problem.kind) {
+        case LineProblemKind::shortLine:
+            putShortLine(out, problem);
+            break;
+        case LineProblemKind::loneLineFeed:
+            putLoneLineFeed(out, problem);
+            break;
+        case LineProblemKind::endOfFileByteLate:
+            putLateEndOfFileByte(out, problem);
+            break;
+        case LineProblemKind::fewerLines:
+            if (problem.count == 0) {
+                put(out, "no line at all, 26 needed");
+            } else {
+                put(out, "only ");
+                putCount(out, problem.count, "line", "lines");
+                put(out, ", 26 needed");
+            }
+            putPastEnd(out, problem.place);
+            break;
+    }
+    put(out, "\n");
+}
+
+// Row r is meant to be the first 26 bytes of line r + 1.
+std::int64_t lineShift(const RowOrigin& origin, int row) {
+    return static_cast<std::int64_t>(origin.line) - (row + 1);
+}
+
+bool startsALineAway(const RowOrigin& origin, int row) {
+    return origin.reached && origin.byte == 1 && lineShift(origin, row) != 0;
+}
+
+void putRowRange(Writer& out, int first, int last) {
+    put(out, first == last ? "row " : "rows ");
+    putLetter(out, first);
+    if (first != last) {
+        put(out, " to ");
+        putLetter(out, last);
+    }
+}
+
+// Rows shifted by the same number of lines, and rows past the end, are told
+// as one range each.
+void putRowOrigins(Writer& out, std::string_view fileName, const LineScan& scan) {
+    int row = 0;
+    while (row < LetterCount) {
+        const RowOrigin& origin = scan.rows[static_cast<std::size_t>(row)];
+        int last = row;
+        if (!origin.reached) {
+            while (last + 1 < LetterCount &&
+                   !scan.rows[static_cast<std::size_t>(last + 1)].reached) {
+                ++last;
+            }
+            put(out, fileName);
+            put(out, ": ");
+            putRowRange(out, row, last);
+            put(out, row == last ? " lies" : " lie");
+            put(out, " past the end of the file: every cell holds 0x1A\n");
+            row = last + 1;
+            continue;
+        }
+        if (startsALineAway(origin, row)) {
+            std::int64_t shift = lineShift(origin, row);
+            while (last + 1 < LetterCount) {
+                const RowOrigin& next = scan.rows[static_cast<std::size_t>(last + 1)];
+                if (!startsALineAway(next, last + 1) || lineShift(next, last + 1) != shift) {
+                    break;
+                }
+                ++last;
+            }
+            put(out, fileName);
+            put(out, ": ");
+            putRowRange(out, row, last);
+            put(out, row == last ? " comes from line " : " come from lines ");
+            putNumber(out, origin.line);
+            if (row != last) {
+                put(out, " to ");
+                putNumber(out, scan.rows[static_cast<std::size_t>(last)].line);
+            }
+            put(out, ", ");
+            std::uint64_t distance = static_cast<std::uint64_t>(shift < 0 ? -shift : shift);
+            if (distance == 1) {
+                put(out, "one line");
+            } else {
+                putCount(out, distance, "line", "lines");
+            }
+            put(out, shift < 0 ? " above " : " below ");
+            put(out, row == last ? "its own\n" : "their own\n");
+        } else if (origin.byte != 1) {
+            put(out, fileName);
+            put(out, ": row ");
+            putLetter(out, row);
+            put(out, " starts at line ");
+            putNumber(out, origin.line);
+            put(out, ", byte ");
+            putNumber(out, origin.byte);
+            put(out, ", not at the start of line ");
+            putNumber(out, static_cast<std::uint64_t>(row + 1));
+            put(out, "\n");
+        }
+        for (int each = row; each <= last; ++each) {
+            const RowOrigin& partial = scan.rows[static_cast<std::size_t>(each)];
+            if (partial.columnsFromFile < LetterCount) {
+                put(out, fileName);
+                put(out, ": row ");
+                putLetter(out, each);
+                put(out, ": the file ends after column ");
+                putLetter(out, partial.columnsFromFile - 1);
+                put(out, "; the columns after it hold 0x1A\n");
+            }
+        }
+        row = last + 1;
+    }
+}
+
+}  // namespace
+
+void putLayoutReport(Writer& out, std::string_view fileName, const LineScan& scan) {
+    for (std::size_t i = 0; i < scan.problemCount; ++i) {
+        putProblem(out, fileName, scan.problems[i]);
+    }
+    if (scan.problemsNotKept > 0) {
+        put(out, fileName);
+        put(out, ": ");
+        putCount(out, scan.problemsNotKept, "more problem", "more problems");
+        put(out, " in later lines, not listed\n");
+    }
+    putRowOrigins(out, fileName, scan);
+}
+
+}  // namespace vtabla
