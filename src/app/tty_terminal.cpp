@@ -24,10 +24,11 @@ termios rawModeOf(const termios& original) {
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
                                           ICRNL | IXON | IXOFF | IXANY);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    // No echo, no line editing, no literal-next. ISIG stays: the interrupt
-    // character is the break key; NOFLSH keeps what was typed before it.
+    // No echo, no line editing, no literal-next. The interrupt character is
+    // the break key, so the terminal must raise its signal even when it was
+    // found with signals off; NOFLSH keeps what was typed before it.
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-    raw.c_lflag |= NOFLSH;
+    raw.c_lflag |= ISIG | NOFLSH;
     raw.c_cflag |= CS8;
     // Ctrl-\ and Ctrl-Z arrive as ordinary (ignored) control bytes.
     raw.c_cc[VQUIT] = _POSIX_VDISABLE;

@@ -69,12 +69,18 @@ class PtyRun:
     """
 
     def __init__(self, cwd, rows=25, cols=80, program=None, prefill=b"", stdin=None,
-                 stdout=None):
+                 stdout=None, settings=None):
         # `stdin` and `stdout` (open files) replace the terminal as standard
         # input and the pipe as standard output; the dialogue must not care.
+        # `settings` changes the terminal's termios list before the program
+        # finds it, as a user's `stty` would.
         self.master, self.slave = os.openpty()
         self.slave_name = os.ttyname(self.slave)
         self.resize(rows, cols)
+        if settings:
+            attributes = termios.tcgetattr(self.slave)
+            settings(attributes)
+            termios.tcsetattr(self.slave, termios.TCSANOW, attributes)
         # Keys typed before the program starts sit in the terminal's input queue.
         if prefill:
             os.write(self.master, prefill)

@@ -5,6 +5,7 @@ terminal settings as they were before the run."""
 import os
 import re
 import signal
+import termios
 import unittest
 
 from harness import (CIPHER_HEADING, CSI_CLEAR, KEY_PROMPT, PLAINTEXT_PROMPT, PtyRun, TmuxRun,
@@ -83,9 +84,9 @@ class EndingsTest(unittest.TestCase):
         self.addCleanup(run.close)
         return run
 
-    def pty_at_prompt(self, lines, typed):
+    def pty_at_prompt(self, lines, typed, **kwargs):
         """A run waiting for a key at a prompt, with `typed` echoed on its line."""
-        run = self.pty()
+        run = self.pty(**kwargs)
         run.expect(AWAITING[0])
         for count, line in enumerate(lines, 1):
             run.send(line + "\r")
@@ -153,6 +154,30 @@ class EndingsTest(unittest.TestCase):
                 self.assertNotIn(b"rest", run.output)
                 self.assertEqual(run.typed_ahead_left(), 0)
                 self.assertEqual(run.stdout, b"")
+                self.assert_settings_restored(run)
+
+    def test_the_break_key_is_the_terminals_interrupt_character_as_found(self):
+        def signals_off(attributes):
+            attributes[3] &= ~termios.ISIG
+
+        def interrupt_on_ctrl_t(attributes):
+            attributes[6][termios.VINTR] = b"\x14"
+
+        # The settings the terminal is found with, the key that breaks, and
+        # the Ctrl-C byte that is then only an ignored control key (or not).
+        cases = [
+            ("signals off", signals_off, "\x03"),
+            ("interrupt on Ctrl-T", interrupt_on_ctrl_t, "\x14"),
+        ]
+        for name, settings, break_key in cases:
+            with self.subTest(name):
+                run = self.pty_at_prompt([], "ab", settings=settings)
+                if break_key != "\x03":
+                    self.assertEqual(run.exchange("\x03c", "c"), b"c")  # Ctrl-C: ignored
+                written = len(run.output)
+                run.send(break_key)
+                self.assertEqual(run.wait(), BREAK_STATUS)
+                self.assertEqual(run.output[written:], b"^C\r\n")
                 self.assert_settings_restored(run)
 
     def test_interrupt_signal_while_a_key_is_awaited_is_the_break(self):
