@@ -10,6 +10,7 @@
 #include "app/process_signals.hpp"
 #include "app/runtime_error_stop.hpp"
 #include "app/tty_terminal.hpp"
+#include "app/write_all.hpp"
 #include "cipher/encode_text.hpp"
 #include "cipher/load_substitution_table.hpp"
 #include "cipher/normalize_plaintext.hpp"
@@ -44,8 +45,7 @@ void stopOnLoadFailure(ResultCode code, LoadCheckSite site) {
     constexpr std::string_view Message =
         "vigenere: nincs használható terminál: a párbeszéd a /dev/tty eszközön fut, "
         "és az most nem érhető el.\n";
-    ssize_t ignored = ::write(STDERR_FILENO, Message.data(), Message.size());
-    (void)ignored;
+    writeAll(STDERR_FILENO, Message);
     _exit(NoTerminalStatus);
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "app/process_signals.hpp"
+#include "app/write_all.hpp"
 
 namespace vigenere {
 
@@ -41,14 +42,7 @@ void runtimeErrorStop(ResultCode code, CheckLocation location) {
     restoreTerminal();
     ReportLine line = formatRuntimeErrorReport(code, location);
     // Nothing is checked here: the stop has no failure of its own.
-    std::string_view rest = line.view();
-    while (!rest.empty()) {
-        ssize_t written = ::write(STDOUT_FILENO, rest.data(), rest.size());
-        if (written <= 0) {
-            break;
-        }
-        rest.remove_prefix(static_cast<std::size_t>(written));
-    }
+    writeAll(STDOUT_FILENO, line.view());
     _exit(code);
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "app/process_signals.hpp"
+#include "app/write_all.hpp"
 
 namespace vigenere {
 
@@ -159,19 +160,7 @@ ByteRead TtyTerminal::readByte(ReadWait wait) {
     return {ByteRead::Status::byte, input_[inputNext_++]};
 }
 
-bool TtyTerminal::write(std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
+bool TtyTerminal::write(std::string_view bytes) { return writeAll(fd_, bytes); }
 
 int TtyTerminal::screenWidth() {
     winsize size{};
