@@ -11,7 +11,6 @@ using namespace ControlByte;
 constexpr std::uint8_t FirstCharacter = 0x20;
 
 struct Editor {
-    TerminalPort& terminal;
     ScreenCursor& cursor;
     LineBuffer& buffer;
     int topRow = cursor.row;  // the row the line began on
@@ -85,7 +84,7 @@ EditAction editActionOf(Key key) {
 
 EditedLine editLine(TerminalPort& terminal, KeyReader& keys, ScreenCursor& cursor,
                     LineBuffer& buffer) {
-    Editor editor{terminal, cursor, buffer};
+    Editor editor{cursor, buffer};
     for (;;) {
         KeyRead read = readKey(terminal, keys);
         if (read.status == KeyRead::Status::breakKey) {

@@ -60,7 +60,7 @@ ShortText readCheckedLine(Console& console, CheckLocation location) {
 void runProgram() {
     installProcessSignals();
 
-    // Step a: the console and a cleared screen.
+    // The console, and a cleared screen.
     TtyTerminal terminal;
     if (!terminal.open()) {
         endWithoutTerminal();
@@ -68,29 +68,30 @@ void runProgram() {
     Console console = openConsole(terminal);
     clearScreen(console);
 
-    // Step b: the interrupt signal ends the program at once while the file is read.
+    // The table, loaded before any prompt. While the file is read, the
+    // interrupt signal ends the program at once.
     setInterruptEndsAtOnce(true);
     PosixFilePort files;
     loadSubstitutionTable(storage.table, files, stopOnLoadFailure);
     setInterruptEndsAtOnce(false);
 
-    // Steps c and d.
+    // The plaintext and the key.
     checkResult(writeLine(console, PlaintextPrompt), CheckLocations::FirstPrompt);
     storage.plaintext = readCheckedLine(console, CheckLocations::PlaintextRead);
     checkResult(writeLine(console, KeyPrompt), CheckLocations::SecondPrompt);
     storage.key = readCheckedLine(console, CheckLocations::KeyRead);
 
-    // Step e: only a to z change; the screen keeps the key as typed.
+    // The key upper-cased: only a to z change; the screen keeps it as typed.
     for (std::size_t i = 0; i < storage.key.length; ++i) {
         storage.key.bytes[i] = upcaseAscii(storage.key.bytes[i]);
     }
 
-    // Step f: the normalized plaintext is shown, not kept.
+    // The normalized plaintext is shown, not kept.
     checkResult(writeLine(console, NormalizingAnnouncement), CheckLocations::Announcement);
     checkResult(writeLine(console, normalizePlaintext(storage.plaintext)),
                 CheckLocations::NormalizedText);
 
-    // Step g: the ciphertext is complete before its heading is written. A key
+    // The ciphertext is complete before its heading is written. A key
     // with no letter cannot encode a text that has some: say so rather than
     // show anything that could pass for a ciphertext.
     storage.ciphertext = encodeText(storage.plaintext, storage.key, storage.table);
@@ -100,7 +101,7 @@ void runProgram() {
     checkResult(writeLine(console, keyUnusable ? KeyWithoutLetters : storage.ciphertext),
                 CheckLocations::Ciphertext);
 
-    // Step h: the final line is read and discarded.
+    // The final line is read and discarded.
     readCheckedLine(console, CheckLocations::FinalRead);
     closeConsoleAndExit(NormalStatus);
 }

@@ -20,10 +20,14 @@ struct SubstitutionTable {
     friend constexpr bool operator==(const SubstitutionTable&, const SubstitutionTable&) = default;
 };
 
+// The cell of the row and column counted from 0 (A is 0); both below 26.
+constexpr std::size_t cellIndexOf(int rowIndex, int columnIndex) {
+    return static_cast<std::size_t>(rowIndex) * LetterCount + static_cast<std::size_t>(columnIndex);
+}
+
 // Both coordinates must be letters.
 constexpr std::size_t cellIndex(std::uint8_t row, std::uint8_t column) {
-    return static_cast<std::size_t>(row - 'A') * LetterCount +
-           static_cast<std::size_t>(column - 'A');
+    return cellIndexOf(row - 'A', column - 'A');
 }
 
 constexpr std::uint8_t cellAt(const SubstitutionTable& table, std::uint8_t row,

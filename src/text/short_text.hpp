@@ -29,25 +29,27 @@ struct ShortText {
     constexpr std::uint8_t at(std::size_t position) const { return bytes[position - 1]; }
 };
 
-constexpr ShortText shortTextFrom(std::span<const std::uint8_t> source) {
+namespace detail {
+// The first 255 bytes of any byte-sized data; constexpr, so no cast of pointers.
+template <typename Byte>
+constexpr ShortText shortTextOfBytes(const Byte* data, std::size_t size) {
     ShortText text;
-    std::size_t kept = source.size() < ShortText::Capacity ? source.size() : ShortText::Capacity;
+    std::size_t kept = size < ShortText::Capacity ? size : ShortText::Capacity;
     for (std::size_t i = 0; i < kept; ++i) {
-        text.bytes[i] = source[i];
+        text.bytes[i] = static_cast<std::uint8_t>(data[i]);
     }
     text.length = static_cast<std::uint8_t>(kept);
     return text;
 }
+}  // namespace detail
+
+constexpr ShortText shortTextFrom(std::span<const std::uint8_t> source) {
+    return detail::shortTextOfBytes(source.data(), source.size());
+}
 
 // The bytes of a string literal or other char data, taken as they stand.
 constexpr ShortText shortTextFrom(std::string_view source) {
-    ShortText text;
-    std::size_t kept = source.size() < ShortText::Capacity ? source.size() : ShortText::Capacity;
-    for (std::size_t i = 0; i < kept; ++i) {
-        text.bytes[i] = static_cast<std::uint8_t>(source[i]);
-    }
-    text.length = static_cast<std::uint8_t>(kept);
-    return text;
+    return detail::shortTextOfBytes(source.data(), source.size());
 }
 
 constexpr ShortText shortTextFrom(std::uint8_t byte) {

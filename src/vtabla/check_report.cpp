@@ -12,7 +12,7 @@ using vigenere::LetterCount;
 using vigenere::SubstitutionTable;
 
 std::uint8_t cellOf(const SubstitutionTable& table, int row, int column) {
-    return table.cells[static_cast<std::size_t>(row * LetterCount + column)];
+    return table.cells[vigenere::cellIndexOf(row, column)];
 }
 
 // Runs of one and the same byte are told once: "columns B to D 0x20 ' '".

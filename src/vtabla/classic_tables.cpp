@@ -14,8 +14,7 @@ SubstitutionTable tableOf(Shift shift) {
     for (int text = 0; text < LetterCount; ++text) {
         for (int key = 0; key < LetterCount; ++key) {
             int value = ((shift(text, key) % LetterCount) + LetterCount) % LetterCount;
-            table.cells[static_cast<std::size_t>(text * LetterCount + key)] =
-                static_cast<std::uint8_t>('A' + value);
+            table.cells[vigenere::cellIndexOf(text, key)] = static_cast<std::uint8_t>('A' + value);
         }
     }
     return table;

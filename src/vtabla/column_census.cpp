@@ -8,7 +8,7 @@ using vigenere::LetterCount;
 using vigenere::SubstitutionTable;
 
 std::uint8_t cell(const SubstitutionTable& table, int row, int column) {
-    return table.cells[static_cast<std::size_t>(row * LetterCount + column)];
+    return table.cells[vigenere::cellIndexOf(row, column)];
 }
 
 void putSeparator(Writer& out, bool& first) {

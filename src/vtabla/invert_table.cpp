@@ -12,8 +12,8 @@ std::optional<vigenere::SubstitutionTable> invertTable(const vigenere::Substitut
             return std::nullopt;
         }
         for (int text = 0; text < LetterCount; ++text) {
-            std::uint8_t cipher = table.cells[static_cast<std::size_t>(text * LetterCount + key)];
-            inverse.cells[static_cast<std::size_t>((cipher - 'A') * LetterCount + key)] =
+            std::uint8_t cipher = table.cells[vigenere::cellIndexOf(text, key)];
+            inverse.cells[vigenere::cellIndexOf(cipher - 'A', key)] =
                 static_cast<std::uint8_t>('A' + text);
         }
     }
