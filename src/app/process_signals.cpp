@@ -93,6 +93,9 @@ void onFatalSignal(int signal) {
 }  // namespace
 
 void installProcessSignals() {
+    // Without the pipe (no descriptor free at start) the waits watch the
+    // terminal alone: every signal still sets its flag and is acted on, at
+    // worst one key later when it lands just before a wait.
     int ends[2] = {-1, -1};
     if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0) {
         wakeRead = ends[0];

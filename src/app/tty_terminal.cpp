@@ -61,7 +61,11 @@ bool TtyTerminal::open() {
     // ones to restore, and only then may it change them. A group that no
     // shell can bring to the foreground (an orphaned one) is not stopped by
     // the signal at all: the terminal is then not the program's to use.
-    while (tcgetpgrp(fd) != getpgrp()) {
+    for (pid_t foreground; (foreground = tcgetpgrp(fd)) != getpgrp();) {
+        if (foreground < 0) {
+            ::close(fd);
+            return false;
+        }
         takeContinueNotice();
         kill(0, SIGTTIN);
         if (!takeContinueNotice()) {
@@ -77,15 +81,26 @@ bool TtyTerminal::open() {
     fd_ = fd;
     raw_ = rawModeOf(original);
     rememberTerminal(fd_, original);
-    applyRawMode();
+    if (!applyRawMode()) {
+        // A terminal that refuses raw mode cannot carry the dialogue. The
+        // process ends right after this, with the descriptor still open.
+        restoreTerminal();
+        return false;
+    }
     return true;
 }
 
-void TtyTerminal::applyRawMode() {
+bool TtyTerminal::applyRawMode() {
     // TCSANOW, never TCSAFLUSH: keys typed ahead must survive every mode switch.
     // In the background this stops the process (SIGTTOU) until it is in the
     // foreground again; the SIGCONT that resumes it may cut the call short.
-    while (tcsetattr(fd_, TCSANOW, &raw_) != 0 && errno == EINTR) {
+    for (;;) {
+        if (tcsetattr(fd_, TCSANOW, &raw_) == 0) {
+            return true;
+        }
+        if (errno != EINTR) {
+            return false;
+        }
     }
 }
 

@@ -31,7 +31,7 @@ public:
 private:
     enum class InputWait : std::uint8_t { ready, timedOut, signalled, failed };
 
-    void applyRawMode();
+    bool applyRawMode();
     void handleJobControl();
     // Waits for input, at most timeoutMs (no limit when negative), acting on a
     // stop or continue first.

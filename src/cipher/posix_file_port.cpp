@@ -54,7 +54,12 @@ FileOpen PosixFilePort::openForReading(std::string_view name) {
 
     // The same check on what was opened, in case the name changed in between.
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(fd, &status) != 0) {
+        int error = errno;
+        ::close(fd);
+        return {fileErrorCode(FileOperation::open, error), -1};
+    }
+    if (!S_ISREG(status.st_mode)) {
         ::close(fd);
         return {AccessDenied, -1};
     }
