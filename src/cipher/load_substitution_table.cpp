@@ -4,6 +4,15 @@
 
 namespace vigenere {
 
+namespace {
+
+// Only reached when a stop returns (the program's never does): the caller
+// goes on, so the file must not stay open. The close's own result adds
+// nothing to the failure already reported.
+void releaseAfterStop(TextFileReader& reader) { static_cast<void>(closeFile(reader)); }
+
+}  // namespace
+
 void loadSubstitutionTable(SubstitutionTable& table, FilePort& files, LoadFailureStop stop,
                            std::string_view fileName) {
     TextFileReader reader;
@@ -18,11 +27,13 @@ void loadSubstitutionTable(SubstitutionTable& table, FilePort& files, LoadFailur
             table.cells[cell++] = read.byte;
             if (read.code != Success) {
                 stop(read.code, LoadCheckSite::readCell);
+                releaseAfterStop(reader);
                 return;
             }
         }
         if (ResultCode code = skipLine(reader); code != Success) {
             stop(code, LoadCheckSite::skipLine);
+            releaseAfterStop(reader);
             return;
         }
     }

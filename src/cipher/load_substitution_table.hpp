@@ -11,8 +11,8 @@ namespace vigenere {
 enum class LoadCheckSite { open, readCell, skipLine, close };
 
 // Called with the code of the first failed operation. The program's stop ends
-// the process; should a stop return, the load ends at once with the table as
-// far as it got.
+// the process; should a stop return, the load closes the file and ends at once
+// with the table as far as it got.
 using LoadFailureStop = void (*)(ResultCode code, LoadCheckSite site);
 
 // Fills all 676 cells from the named file, row A to Z, each row from the next

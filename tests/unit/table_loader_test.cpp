@@ -55,9 +55,7 @@ struct Failure {
 };
 std::vector<Failure> failures;
 
-void recordFailure(ResultCode code, LoadCheckSite site) {
-    failures.push_back({code, site});
-}
+void recordFailure(ResultCode code, LoadCheckSite site) { failures.push_back({code, site}); }
 
 std::vector<std::string> load(FakeFilePort& files) {
     failures.clear();
@@ -162,9 +160,7 @@ std::vector<LayoutCase> layoutCases() {
 }
 
 // Test names show the case's name, not its bytes.
-void PrintTo(const LayoutCase& layout, std::ostream* out) {
-    *out << layout.name;
-}
+void PrintTo(const LayoutCase& layout, std::ostream* out) { *out << layout.name; }
 
 class TableLayout : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -239,9 +235,7 @@ std::vector<FailureCase> failureCases() {
     return cases;
 }
 
-void PrintTo(const FailureCase& failure, std::ostream* out) {
-    *out << failure.name;
-}
+void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.name; }
 
 class TableLoadFailure : public ::testing::TestWithParam<FailureCase> {};
 
@@ -253,10 +247,12 @@ TEST_P(TableLoadFailure, StopsAtOnceWithTheCodeAndItsCheckSite) {
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].code, GetParam().code);
     EXPECT_EQ(failures[0].site, GetParam().site);
-    // Nothing more is read once a read has failed.
+    // Nothing more is read once a read has failed, and a stop that returns
+    // leaves no file open behind it.
     if (files.failingRead != 0) {
         EXPECT_EQ(files.readSizes.size(), files.failingRead);
     }
+    EXPECT_EQ(files.closed, GetParam().site != LoadCheckSite::open);
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, TableLoadFailure, ::testing::ValuesIn(failureCases()),
