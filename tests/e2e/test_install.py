@@ -60,6 +60,12 @@ class InstallTest(unittest.TestCase):
             self.assertIn(section, result.stdout)
         self.assertIn("share/vigenere/vtabla.dat", result.stdout)
 
+    def test_the_man_page_names_the_table_under_the_prefix_installed_to(self):
+        with open(self.installed("share", "man", "man1", "vigenere.1"), encoding="utf-8") as f:
+            source = f.read()
+        self.assertIn(self.installed("share", "vigenere", "vtabla.dat"), source)
+        self.assertNotIn("@", source)
+
 
 if __name__ == "__main__":
     unittest.main()
