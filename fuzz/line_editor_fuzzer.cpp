@@ -6,11 +6,14 @@
 // shows exactly the line, and the line is 0 to 126 bytes of 0x20 to 0xFF.
 //
 // The first input byte is the width; then each byte is a terminal byte,
-// except three that script the terminal instead:
+// except four that script the terminal instead:
 //   0xFD w  the window is resized to width w % 90 (0 reads as 80 columns);
 //   0xFE    while a key sequence waits for its rest, the wait runs out (any
 //           other time it is the byte 0xFE, which no key starts with);
-//   0xFC    the break key.
+//   0xFC    the break key;
+//   0xFB    the program was stopped and runs again: the shell has written
+//           over the screen and left the cursor at the start of a new row,
+//           so the model starts afresh there and the line must be redrawn.
 // Lines follow each other in one line buffer, so recall meets earlier lines.
 
 #include <array>
@@ -36,6 +39,7 @@ using fuzzing::require;
 constexpr std::uint8_t ResizeCommand = 0xFD;
 constexpr std::uint8_t TimeoutCommand = 0xFE;
 constexpr std::uint8_t BreakCommand = 0xFC;
+constexpr std::uint8_t ResumeCommand = 0xFB;
 constexpr int WidthChoices = 90;
 constexpr std::uint8_t Blank = 0x20;
 
@@ -205,6 +209,11 @@ public:
             if (byte == BreakCommand) {
                 breakKey_ = true;
                 return {ByteRead::Status::breakKey, 0};
+            }
+            if (byte == ResumeCommand) {
+                // The shell wrote at the width of the moment, resize included.
+                startLine();
+                return {ByteRead::Status::resumed, 0};
             }
             if (byte == TimeoutCommand && wait == ReadWait::briefly) {
                 return {ByteRead::Status::timedOut, 0};

@@ -16,6 +16,8 @@ KeyRead readKey(TerminalPort& terminal, KeyReader& reader) {
                     return {KeyRead::Status::breakKey, Key::none()};
                 case ByteRead::Status::lost:
                     return {KeyRead::Status::lost, Key::none()};
+                case ByteRead::Status::resumed:
+                    return {KeyRead::Status::resumed, Key::none()};
                 case ByteRead::Status::timedOut:
                     if (std::optional<Key> key = expireKeySequence(reader.decoder)) {
                         return {KeyRead::Status::key, *key};

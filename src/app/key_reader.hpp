@@ -16,7 +16,9 @@ struct KeyReader {
 };
 
 struct KeyRead {
-    enum class Status : std::uint8_t { key, breakKey, lost };
+    // `resumed` passes on the terminal's notice; a sequence begun before the
+    // stop goes on with the next read.
+    enum class Status : std::uint8_t { key, breakKey, lost, resumed };
     Status status;
     Key key;
 };

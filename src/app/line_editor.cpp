@@ -54,6 +54,18 @@ void endLine(Editor& editor) {
     appendText(editor.out, editor.cursor, editor.width, lineEnd);
 }
 
+// The shell had the terminal while the program was stopped: its lines now
+// stand where the line was, and the cursor is on a row of its own. The line
+// is shown again from the start of that row, so that what is on the screen
+// is what is being edited.
+void redrawLine(Editor& editor) {
+    const std::uint8_t carriageReturn[] = {CarriageReturn};
+    appendText(editor.out, editor.cursor, editor.width, carriageReturn);
+    editor.topRow = editor.cursor.row;
+    appendText(editor.out, editor.cursor, editor.width,
+               std::span(editor.buffer.bytes.data(), editor.length));
+}
+
 ShortText lineOf(const Editor& editor) {
     return shortTextFrom(std::span(editor.buffer.bytes.data(), editor.length));
 }
@@ -98,6 +110,13 @@ EditedLine editLine(TerminalPort& terminal, KeyReader& keys, ScreenCursor& curso
         // so a narrowing is never missed between two writes.
         editor.width = effectiveWidth(terminal.screenWidth());
         fitCursorToWidth(cursor, editor.width);
+        if (read.status == KeyRead::Status::resumed) {
+            redrawLine(editor);
+            if (!terminal.write(editor.out.view())) {
+                return {EditedLine::End::lost, lineOf(editor)};
+            }
+            continue;
+        }
         EditAction action = editActionOf(read.key);
         switch (action) {
             case EditAction::append:

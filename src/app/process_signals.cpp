@@ -18,6 +18,7 @@ constexpr int InterruptStatus = 255;
 volatile std::sig_atomic_t interruptEndsAtOnce = 1;
 volatile std::sig_atomic_t breakRequest = 0;
 volatile std::sig_atomic_t continueNotice = 0;
+volatile std::sig_atomic_t resumeNotice = 0;
 
 // The self-pipe that wakes a wait for a key; made before any handler is installed.
 int wakeRead = -1;
@@ -75,6 +76,7 @@ void onStop(int signal) {
     // Running again after SIGCONT; the handler's return blocks nothing new.
     install(signal, onStop);
     continueNotice = 1;
+    resumeNotice = 1;
     wake();
     errno = saved;
 }
@@ -129,6 +131,12 @@ void drainSignalWakes() {
     char bytes[64];
     while (::read(wakeRead, bytes, sizeof bytes) > 0) {
     }
+}
+
+bool takeResumeNotice() {
+    bool noticed = resumeNotice != 0;
+    resumeNotice = 0;
+    return noticed;
 }
 
 bool takeContinueNotice() {

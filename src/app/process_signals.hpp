@@ -35,6 +35,11 @@ void drainSignalWakes();
 // terminal meanwhile may have changed its mode, and raw mode must be set again.
 bool takeContinueNotice();
 
+// Set when the process runs again after a stop of its own (SIGTSTP), which
+// gave the terminal back first: the shell has written to the screen meanwhile,
+// and the line being typed is no longer where the console left it.
+bool takeResumeNotice();
+
 // The settings to restore on every ending, from the moment raw mode is set.
 void rememberTerminal(int fd, const termios& original);
 // Puts the remembered settings back, also from the background (SIGTTOU is

@@ -20,6 +20,7 @@ struct ByteRead {
         timedOut,  // a brief wait passed with no byte
         breakKey,  // the break key was pressed; a byte the same read brought is dropped
         lost,      // the terminal is gone (end of file or a failed read)
+        resumed,   // running again after a stop that gave the terminal to the shell
     };
     Status status;
     std::uint8_t byte;

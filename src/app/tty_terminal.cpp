@@ -112,13 +112,9 @@ void TtyTerminal::handleJobControl() {
 }
 
 TtyTerminal::InputWait TtyTerminal::waitForInput(int timeoutMs) {
-    // A continue that came since the last wait is acted on first. A signal
-    // that comes after this look writes to the wake pipe, which ends the wait
-    // at once: none can leave the program blocked on a key read.
-    handleJobControl();
-    if (vigenere::breakRequested()) {
-        return InputWait::signalled;
-    }
+    // A signal that comes after the caller's last look at the flags writes to
+    // the wake pipe, which ends the wait at once: none can leave the program
+    // blocked on a key read.
     pollfd watched[2] = {{fd_, POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
     int polled = poll(watched, 2, timeoutMs);
     if (polled < 0) {
@@ -136,9 +132,18 @@ TtyTerminal::InputWait TtyTerminal::waitForInput(int timeoutMs) {
 
 ByteRead TtyTerminal::readByte(ReadWait wait) {
     long deadline = wait == ReadWait::briefly ? millisecondsNow() + SequenceWaitMs : 0;
-    while (inputNext_ == inputEnd_) {
+    for (;;) {
+        // The flags first, then what has been read: a break drops the byte
+        // that came with it, and a continue resets raw mode before any echo.
         if (vigenere::breakRequested()) {
             return {ByteRead::Status::breakKey, 0};
+        }
+        handleJobControl();
+        if (takeResumeNotice()) {
+            return {ByteRead::Status::resumed, 0};
+        }
+        if (inputNext_ != inputEnd_) {
+            return {ByteRead::Status::byte, input_[inputNext_++]};
         }
         int timeoutMs = -1;
         if (wait == ReadWait::briefly) {
@@ -169,10 +174,6 @@ ByteRead TtyTerminal::readByte(ReadWait wait) {
             return {ByteRead::Status::lost, 0};
         }
     }
-    if (vigenere::breakRequested()) {
-        return {ByteRead::Status::breakKey, 0};
-    }
-    return {ByteRead::Status::byte, input_[inputNext_++]};
 }
 
 bool TtyTerminal::write(std::string_view bytes) { return writeAll(fd_, bytes); }

@@ -33,8 +33,8 @@ private:
 
     bool applyRawMode();
     void handleJobControl();
-    // Waits for input, at most timeoutMs (no limit when negative), acting on a
-    // stop or continue first.
+    // Waits for input, at most timeoutMs (no limit when negative), or until a
+    // signal has set a flag.
     InputWait waitForInput(int timeoutMs);
 
     int fd_ = -1;

@@ -118,5 +118,38 @@ class ShellJobs(unittest.TestCase):
         self.assertEqual(self.settings(".s3"), before)
 
 
+    def test_brought_back_after_a_stop_it_shows_the_line_again_below_the_shell(self):
+        self.command(os.environ["VIGENERE_BIN"])
+        self.pane.wait_for_text(PLAINTEXT_PROMPT)
+        pid = self.program_pid()
+        self.pane.send_text("alm")
+        self.pane.wait_cursor((3, 1))
+        os.kill(pid, signal.SIGTSTP)
+        self.pane.wait_for_text("Stopped")
+        self.command("fg")
+        # The shell's lines stay; the line stands again on a row of its own,
+        # and Backspace works on it there instead of on the shell's output.
+        def line_below_the_shell(rows):
+            return ("$ fg" in rows and rows.index("$ fg") + 2 < len(rows)
+                    and rows[rows.index("$ fg") + 1:rows.index("$ fg") + 3]
+                    == [os.environ["VIGENERE_BIN"], "alm"])
+        rows = self.pane.wait_screen(line_below_the_shell)
+        row = rows.index("$ fg") + 2
+        self.assertEqual(rows[:2], [PLAINTEXT_PROMPT, "alm"])
+        self.assertTrue(any("Stopped" in shown for shown in rows[2:row]))
+        self.pane.wait_cursor((3, row))
+        self.pane.send_keys("BSpace")
+        self.pane.wait_cursor((2, row))
+        self.pane.send_text("ma")
+        self.pane.send_keys("Enter")
+        self.pane.wait_for_text(KEY_PROMPT)
+        self.assertEqual(self.pane.screen()[row], "alma")
+        self.pane.send_text("kulcs")
+        self.pane.send_keys("Enter")
+        self.pane.wait_for_text("KFXC")  # the line was "alma"
+        self.pane.send_keys("Enter")
+        self.command("echo status=$?")
+        self.pane.wait_for_text("status=0")
+
 if __name__ == "__main__":
     unittest.main()

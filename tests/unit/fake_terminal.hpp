@@ -20,7 +20,7 @@ namespace vigenere::testing {
 // and a blocking read reports the terminal as lost, so that a test whose script
 // lacks its Enter ends instead of hanging; `ranDry` tells it happened.
 class FakeTerminal final : public vigenere::TerminalPort {
-  public:
+public:
     // Each byte arrives as the answer to one read.
     FakeTerminal& type(std::string_view bytes) {
         for (char c : bytes) {
@@ -32,6 +32,8 @@ class FakeTerminal final : public vigenere::TerminalPort {
     FakeTerminal& pause() { return push(ByteRead::Status::timedOut); }
     FakeTerminal& pressBreak() { return push(ByteRead::Status::breakKey); }
     FakeTerminal& loseTerminal() { return push(ByteRead::Status::lost); }
+    // The program was stopped, the shell had the screen, and it runs again.
+    FakeTerminal& resume() { return push(ByteRead::Status::resumed); }
     // The screen takes this width before the next scripted read is answered.
     FakeTerminal& resize(int columns) {
         script_.push_back({{ByteRead::Status::byte, 0}, columns});
@@ -96,7 +98,7 @@ class FakeTerminal final : public vigenere::TerminalPort {
     bool ranDry = false;
     int discards = 0;
 
-  private:
+private:
     struct Scripted {
         ByteRead read;
         std::optional<int> resize;  // set: not a read, a change of width

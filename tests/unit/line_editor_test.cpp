@@ -371,5 +371,25 @@ TEST_F(LineEditor, ANarrowingSeenAtAnIgnoredKeyStillClampsTheColumn) {
     EXPECT_EQ(cursor.column, 5);
 }
 
+// After a stop the shell's lines stand where the line was: the line is drawn
+// again from the start of the cursor's row, wrapping as typed, and a removal
+// then climbs no higher than that row, not into the shell's output.
+TEST_F(LineEditor, AfterAStopTheLineIsDrawnAgainOnARowOfItsOwn) {
+    terminal.width = 5;
+    terminal.type("abcdefg").resume().type("\x1B").pause().type("z\r");
+    Edited edited = edit();
+    EXPECT_EQ(edited.line, "z");
+    EXPECT_EQ(edited.writes, (Writes{"a", "b", "c", "d", "e\r\n", "f", "g", "\rabcde\r\nfg",
+                                     "\b \b\b \b" + Up5 + "\b \b\b \b\b \b\b \b", "z",
+                                     "\r\n"}));
+}
+
+TEST_F(LineEditor, AStopBeforeAnyKeyWritesOnlyTheReturn) {
+    terminal.resume().type("a\r");
+    Edited edited = edit();
+    EXPECT_EQ(edited.line, "a");
+    EXPECT_EQ(edited.writes, (Writes{"\r", "a", "\r\n"}));
+}
+
 }  // namespace
 }  // namespace vigenere
