@@ -1,8 +1,11 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <optional>
 #include <string>
@@ -78,6 +81,7 @@ public:
             return false;
         }
         writes.emplace_back(bytes);
+        mirror(bytes);
         return true;
     }
 
@@ -88,7 +92,13 @@ public:
     void discardTypedAhead() override {
         std::erase_if(script_, [](const Scripted& step) { return !step.resize; });
         ++discards;
+        mirror(DiscardMark);
     }
+
+    // For a test whose process ends inside the code under test: every write,
+    // and every discard as DiscardMark, also goes to this descriptor at once.
+    int mirrorFd = -1;
+    static constexpr std::string_view DiscardMark = "<discarded>";
 
     std::vector<ReadWait> waits;      // the wait asked for by each read, in order
     std::vector<std::string> writes;  // one entry per write call
@@ -103,6 +113,12 @@ private:
         ByteRead read;
         std::optional<int> resize;  // set: not a read, a change of width
     };
+
+    void mirror(std::string_view bytes) const {
+        if (mirrorFd >= 0 && ::write(mirrorFd, bytes.data(), bytes.size()) < 0) {
+            std::abort();
+        }
+    }
 
     FakeTerminal& push(ByteRead::Status status) {
         script_.push_back({{status, 0}, {}});
