@@ -1,5 +1,6 @@
 #include "app/key_decoder.hpp"
 
+#include "app/typed_characters.hpp"
 #include "text/control_bytes.hpp"
 #include "text/cp437.hpp"
 
