@@ -1,5 +1,6 @@
 #include "app/screen_writer.hpp"
 
+#include <cassert>
 #include <charconv>
 
 #include "text/control_bytes.hpp"
@@ -35,6 +36,10 @@ void fitCursorToWidth(ScreenCursor& cursor, int width) {
 
 void append(OutputBuffer& out, std::string_view bytes) {
     std::size_t room = out.bytes.size() - out.size;
+    // The buffer is sized for the largest piece there is; a piece that does
+    // not fit is a sizing mistake, which the tests and fuzzers must see. A
+    // release build keeps what fits rather than write past the buffer.
+    assert(bytes.size() <= room);
     std::size_t taken = bytes.size() < room ? bytes.size() : room;
     bytes.copy(out.bytes.data() + out.size, taken);
     out.size += taken;
