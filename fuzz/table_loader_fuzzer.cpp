@@ -101,6 +101,8 @@ struct Stops {
     int count = 0;
     ResultCode code = Success;
     LoadCheckSite site = LoadCheckSite::open;
+    const MemoryFile* port = nullptr;  // the file of the load under way
+    int closesAtStop = -1;
 };
 
 Stops stops;
@@ -109,6 +111,7 @@ void recordStop(ResultCode code, LoadCheckSite site) {
     ++stops.count;
     stops.code = code;
     stops.site = site;
+    stops.closesAtStop = stops.port->closes;
 }
 
 }  // namespace
@@ -121,8 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Whole blocks, single bytes, and sizes that put the boundaries elsewhere.
     const std::size_t readLimits[] = {Block, 1, 2, 7, 1 + size % Block};
     for (std::size_t limit : readLimits) {
-        stops = {};
         MemoryFile port(file, limit, 0);
+        stops = {.port = &port};
         SubstitutionTable table;
         loadSubstitutionTable(table, port, recordStop);
         require(stops.count == 0, "a readable file is no failure");
@@ -134,11 +137,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // A failing read stops the load at once, at a cell or a line skip, with
-    // the file left open: the end of the process releases it.
+    // the file still open: the program's stop ends the process there, and the
+    // end of the process releases it. A stop that returns finds it closed after.
     if (size > 0) {
         std::size_t failingRead = 1 + data[0] % 8;
-        stops = {};
         MemoryFile port(file, 16, failingRead);
+        stops = {.port = &port};
         SubstitutionTable table;
         loadSubstitutionTable(table, port, recordStop);
         if (port.reads >= failingRead) {
@@ -147,7 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(stops.site == LoadCheckSite::readCell || stops.site == LoadCheckSite::skipLine,
                     "a read fails at a cell or at a line skip");
             require(port.reads == failingRead, "nothing is read after the failure");
-            require(port.closes == 0, "the file is not closed on the way to the stop");
+            require(stops.closesAtStop == 0, "the file is not closed on the way to the stop");
+            require(port.closes == 1, "a stop that returns leaves no file open");
         } else {
             require(stops.count == 0 && table == expected,
                     "a failure that never came changes nothing");
