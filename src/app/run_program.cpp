@@ -101,7 +101,9 @@ void runProgram() {
     checkResult(writeLine(console, keyUnusable ? KeyWithoutLetters : storage.ciphertext),
                 CheckLocations::Ciphertext);
 
-    // The final line is read and discarded.
+    // The final line is read and discarded. Keys typed behind its Enter are
+    // the shell's: none of them is taken from the terminal.
+    terminal.stopReadingAhead();
     readCheckedLine(console, CheckLocations::FinalRead);
     closeConsoleAndExit(NormalStatus);
 }

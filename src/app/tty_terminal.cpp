@@ -163,7 +163,7 @@ ByteRead TtyTerminal::readByte(ReadWait wait) {
             case InputWait::ready:
                 break;
         }
-        ssize_t got = ::read(fd_, input_.data(), input_.size());
+        ssize_t got = ::read(fd_, input_.data(), readAhead_ ? input_.size() : 1);
         if (got > 0) {
             inputNext_ = 0;
             inputEnd_ = static_cast<std::size_t>(got);

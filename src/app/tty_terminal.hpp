@@ -28,6 +28,10 @@ public:
     bool breakRequested() override;
     void discardTypedAhead() override;
 
+    // From now on each read takes one byte: what is typed after the last
+    // line the program reads stays in the terminal for whoever reads next.
+    void stopReadingAhead() { readAhead_ = false; }
+
 private:
     enum class InputWait : std::uint8_t { ready, timedOut, signalled, failed };
 
@@ -42,6 +46,7 @@ private:
     std::array<std::uint8_t, 256> input_{};
     std::size_t inputNext_ = 0;
     std::size_t inputEnd_ = 0;
+    bool readAhead_ = true;
 };
 
 }  // namespace vigenere

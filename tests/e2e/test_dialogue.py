@@ -182,6 +182,22 @@ class DialogueTest(unittest.TestCase):
                 self.assertEqual(run.typed_ahead_left(), 0)
                 self.assertEqual(run.stty_now(), run.stty_before)
 
+    def test_keys_typed_behind_the_final_enter_stay_for_the_shell(self):
+        # The final line and the next command for the shell arrive in one
+        # write, as a paste or a fast typist gives them.
+        run = self.pty()
+        run.expect((PLAINTEXT_PROMPT + "\r\n").encode())
+        run.send("alma\r")
+        run.expect((KEY_PROMPT + "\r\n").encode())
+        run.send("fa\r")
+        run.expect((CIPHER_HEADING + "\r\n").encode())
+        run.expect(b"FLRA\r\n")  # ALMA under FAFA
+        run.send("vege\rls -l\r")
+        self.assertEqual(run.wait(), 0)
+        self.assertTrue(run.output.endswith(b"vege\r\n"), run.output)
+        self.assertEqual(run.typed_ahead_left(), len("ls -l\r"))
+        self.assertEqual(run.stty_now(), run.stty_before)
+
     def test_redirected_standard_streams_do_not_change_the_dialogue(self):
         scratch = tempfile.mkdtemp(prefix="vigenere-e2e-streams-")
         self.addCleanup(remove_workdir, scratch)
