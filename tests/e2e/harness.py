@@ -208,6 +208,25 @@ class PtyRun:
         self.proc.stderr.close()
 
 
+def reading_file(pid, name):
+    """True once process `pid` has read past the start of its open file `name`.
+
+    A signal meant for the table load must wait for this: sent right after
+    the screen is cleared, it could land before the load has begun.
+    """
+    try:
+        for fd in os.listdir("/proc/%d/fd" % pid):
+            if os.path.basename(os.readlink("/proc/%d/fd/%s" % (pid, fd))) != name:
+                continue
+            with open("/proc/%d/fdinfo/%s" % (pid, fd)) as info:
+                position = int(info.readline().split()[1])
+            if position > 0:
+                return True
+    except (FileNotFoundError, ProcessLookupError):
+        pass
+    return False
+
+
 def stty_g(device):
     """`stty -g` of a terminal device: the whole of its settings in one line."""
     with open(device, "rb") as tty:
@@ -320,5 +339,5 @@ def strip_clear(output):
 
 
 __all__ = ["PtyRun", "TmuxRun", "make_workdir", "remove_workdir", "wait_until", "cp437",
-           "strip_clear", "stty_g", "CSI_CLEAR", "PLAINTEXT_PROMPT", "KEY_PROMPT",
+           "strip_clear", "stty_g", "reading_file", "CSI_CLEAR", "PLAINTEXT_PROMPT", "KEY_PROMPT",
            "ANNOUNCEMENT", "CIPHER_HEADING", "signal", "re"]

@@ -77,8 +77,13 @@ class ShellJobs(unittest.TestCase):
     def test_in_a_group_no_shell_can_bring_back_it_ends_as_without_a_terminal(self):
         # The subshell exits at once, leaving the program in an orphaned
         # background group: stopping it would be for good, so it must not wait.
+        # The program starts only once the shell has taken the terminal back
+        # from the subshell's group: until then that group was in the
+        # foreground, and the program could rightly have used the terminal.
         before = self.settings(".s0")
-        self.command("(sh -c '%s 2> .stderr; echo $? > .status' &)" % os.environ["VIGENERE_BIN"])
+        self.command("(sh -c 'until [ $(ps -o tpgid= -p $$) -ne $(ps -o pgid= -p $$) ]; "
+                     "do sleep 0.02; done; %s 2> .stderr; echo $? > .status' &)"
+                     % os.environ["VIGENERE_BIN"])
         status_file = os.path.join(self.workdir, ".status")
         self.assertTrue(wait_until(lambda: os.path.exists(status_file)
                                    and open(status_file).read().strip()))

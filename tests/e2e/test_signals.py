@@ -16,13 +16,17 @@ import time
 import unittest
 
 from harness import (ANNOUNCEMENT, CIPHER_HEADING, KEY_PROMPT, PLAINTEXT_PROMPT, PtyRun, TmuxRun,
-                     make_workdir, wait_until)
+                     make_workdir, reading_file, wait_until)
 from job_control import Job, is_raw, process_state, write_script
 
 
 # Large enough that reading it (128 bytes a read, no CR in it) lasts far longer
 # than a signal takes to arrive; sparse, so it costs no disk.
-SLOW_TABLE_SIZE = 100 << 20
+# Sparse table files that keep the loader busy: one that an interrupted load
+# never gets through (minutes of reading), and one that a stopped load must
+# still be in when the stop comes, and then finish within the test's wait.
+ENDLESS_TABLE_SIZE = 16 << 30
+SLOW_TABLE_SIZE = 400 << 20
 
 
 def written(text, width, column=0):
@@ -117,13 +121,13 @@ class TerminationSignals(unittest.TestCase):
 
     def test_during_the_table_load(self):
         with open(os.path.join(self.workdir, "vtabla.dat"), "wb") as table:
-            table.truncate(SLOW_TABLE_SIZE)
+            table.truncate(ENDLESS_TABLE_SIZE)
         # SIGINT too: while the file is read it is the interrupt request, not the break key.
         for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGINT):
             with self.subTest(signal=number.name):
                 run = PtyRun(self.workdir)
                 try:
-                    run.expect(b"\x1b[2J")
+                    self.assertTrue(wait_until(lambda: reading_file(run.proc.pid, "vtabla.dat")))
                     run.signal(number)
                     self.assertEqual(run.wait(), 255)
                     self.assertEqual(run.stdout, b"")
@@ -139,13 +143,13 @@ class InterruptDuringTheLoad(unittest.TestCase):
         self.workdir = make_workdir()
         self.addCleanup(shutil.rmtree, self.workdir, True)
         with open(os.path.join(self.workdir, "vtabla.dat"), "wb") as table:
-            table.truncate(SLOW_TABLE_SIZE)
+            table.truncate(ENDLESS_TABLE_SIZE)
 
     def test_keys_typed_before_it_never_reach_the_shell(self):
         # What was typed as the plaintext would otherwise be read by the shell.
         run = PtyRun(self.workdir)
         try:
-            run.expect(b"\x1b[2J")
+            self.assertTrue(wait_until(lambda: reading_file(run.proc.pid, "vtabla.dat")))
             run.send("titok\r")
             self.assertTrue(wait_until(lambda: run.typed_ahead_left() == 6))
             run.send("\x03")
@@ -222,7 +226,7 @@ class StopAndContinue(unittest.TestCase):
         with open(os.path.join(self.workdir, "vtabla.dat"), "wb") as table:
             table.truncate(SLOW_TABLE_SIZE)
         self.start()
-        self.run.expect(b"\x1b[2J")
+        self.assertTrue(wait_until(lambda: reading_file(self.pid, "vtabla.dat")))
         os.kill(self.pid, signal.SIGTSTP)
         self.job.wait_event("stopped %d" % signal.SIGTSTP)
         self.run.read_available(0.05)
