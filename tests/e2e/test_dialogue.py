@@ -234,6 +234,17 @@ class DialogueTest(unittest.TestCase):
         self.assertEqual(run.output, CSI_CLEAR)
         self.assertEqual(run.stty_now(), run.stty_before)
 
+    def test_a_closed_standard_output_keeps_the_status_of_the_stop(self):
+        # Nobody reads the report: the write fails, and the status is still the code.
+        reader, writer = os.pipe()
+        os.close(reader)
+        with os.fdopen(writer, "wb") as stdout:
+            run = PtyRun(self.workdir(table=False), stdout=stdout)
+        self.addCleanup(run.close)
+        self.assertEqual(run.wait(), 2)
+        self.assertEqual(run.stderr, b"")
+        self.assertEqual(run.stty_now(), run.stty_before)
+
     def test_redirected_standard_streams_in_tmux(self):
         scratch = tempfile.mkdtemp(prefix="vigenere-e2e-streams-")
         self.addCleanup(remove_workdir, scratch)

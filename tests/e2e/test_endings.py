@@ -203,6 +203,25 @@ class EndingsTest(unittest.TestCase):
                     self.assertEqual((run.stdout, run.stderr), (b"", b""))
                     self.assert_settings_restored(run)
 
+    def test_while_it_runs_the_terminal_is_raw_and_otherwise_as_found(self):
+        run = self.pty_at_prompt([], "")
+        iflag, oflag, cflag, lflag, ispeed, ospeed, cc = run.settings_before
+        # Keys come as typed: no CR/NL translation, no flow control (Ctrl-S
+        # and Ctrl-Q are keys), no stripping; the program draws every byte.
+        iflag &= ~(termios.IGNBRK | termios.BRKINT | termios.PARMRK | termios.ISTRIP
+                   | termios.INLCR | termios.IGNCR | termios.ICRNL | termios.IXON
+                   | termios.IXOFF | termios.IXANY)
+        oflag &= ~termios.OPOST
+        cflag |= termios.CS8
+        # No echo, no line editing, no literal-next; the interrupt character
+        # raises its signal, and nothing typed before it is thrown away.
+        lflag &= ~(termios.ECHO | termios.ECHONL | termios.ICANON | termios.IEXTEN)
+        lflag |= termios.ISIG | termios.NOFLSH
+        cc = list(cc)
+        cc[termios.VQUIT] = cc[termios.VSUSP] = b"\x00"
+        cc[termios.VMIN], cc[termios.VTIME] = 1, 0
+        self.assertEqual(run.settings_now(), [iflag, oflag, cflag, lflag, ispeed, ospeed, cc])
+
     def test_normal_end_restores_the_settings(self):
         run = self.pty_at_prompt(["a", "b"], "")
         self.assertNotEqual(run.settings_now(), run.settings_before)  # raw while it runs

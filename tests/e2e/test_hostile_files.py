@@ -9,6 +9,7 @@ the dialogue shows the cells that the program took.
 
 import os
 import random
+import select
 import shutil
 import socket
 import subprocess
@@ -147,6 +148,19 @@ class RefusedNames(unittest.TestCase):
                 self.run_refused(code)
                 if os.path.lexists(self.table):
                     os.unlink(self.table)
+
+    def test_a_fifo_is_refused_without_being_opened(self):
+        # A writer that waits in its open for a reader: had the program opened
+        # the FIFO, even without blocking, the writer's open would return.
+        os.mkfifo(self.table)
+        writer = subprocess.Popen(["sh", "-c", "exec 3> vtabla.dat; echo opened"],
+                                  cwd=self.workdir, stdout=subprocess.PIPE)
+        self.addCleanup(writer.wait)
+        self.addCleanup(writer.kill)
+        self.run_refused(5)
+        # Had its open returned, the writer would say so at once.
+        opened, _, _ = select.select([writer.stdout], [], [], 0.5)
+        self.assertEqual(opened, [], "the FIFO was opened")
 
     def test_device_is_not_read_at_all(self):
         # Code 5 comes from the open's check; a read of /dev/zero would show as
