@@ -13,7 +13,9 @@ group of its own with the terminal in the foreground. That matters twice:
 
 EVENTS_FILE gets one line per event of the program: "pid N", "stopped SIG",
 "continued", and last "exit STATUS cpu SECONDS" with the user and system time
-the program used in all. The exit status of the script is the program's.
+the program used in all; also "leader N", its own pid. On SIGUSR1 it takes
+the foreground back from the program, as a shell does after Ctrl-Z and `bg`,
+and notes "background". The exit status of the script is the program's.
 
 Imported, it gives the tests the helpers around such a run.
 """
@@ -46,6 +48,13 @@ def run_as_job(events_path, program):
     except OSError:
         pass  # the child got there first and has already run the program
     with open(events_path, "w", buffering=1) as events:
+        def take_foreground(*_):
+            os.tcsetpgrp(tty, os.getpgrp())
+            events.write("background\n")
+
+        signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+        signal.signal(signal.SIGUSR1, take_foreground)
+        events.write("leader %d\n" % os.getpid())
         events.write("pid %d\n" % child)
         while True:
             _, status, usage = os.wait4(child, os.WUNTRACED | os.WCONTINUED)
@@ -86,13 +95,12 @@ class Job:
             return []
 
     def pid(self, timeout=10.0):
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            for line in self.events():
-                if line.startswith("pid "):
-                    return int(line.split()[1])
-            time.sleep(0.01)
-        raise AssertionError("the job never started")
+        return int(self.wait_event("pid ", timeout=timeout).split()[1])
+
+    def to_background(self):
+        """The program goes on running, but no longer in the foreground."""
+        os.kill(int(self.wait_event("leader ").split()[1]), signal.SIGUSR1)
+        self.wait_event("background")
 
     def wait_event(self, prefix, count=1, timeout=10.0):
         end = time.monotonic() + timeout

@@ -243,6 +243,17 @@ class StopAndContinue(unittest.TestCase):
         self.assertEqual(self.run.wait(), 0)
         self.assertEqual(self.run.stty_now(), self.run.stty_before)
 
+    def test_a_termination_signal_in_the_background_still_ends_it(self):
+        # Changing the settings from the background would stop the process
+        # for good, with the terminal raw, unless the restore is let through.
+        self.start()
+        self.run.expect(PLAINTEXT_PROMPT.encode())
+        self.job.to_background()
+        os.kill(self.pid, signal.SIGTERM)
+        status, _ = self.job.ending()
+        self.assertEqual(status, 255)
+        self.assertEqual(self.run.stty_now(), self.run.stty_before)
+
     def test_suspend_and_quit_keys_are_plain_ignored_bytes(self):
         self.start()
         self.run.expect(PLAINTEXT_PROMPT.encode())
