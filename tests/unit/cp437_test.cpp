@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,6 +81,26 @@ TEST(Cp437, GlyphsOfSampleBytes) {
     for (const GlyphCase& c : Cases) {
         EXPECT_EQ(Cp437Glyphs[c.byte], c.glyph) << "byte 0x" << std::hex << unsigned{c.byte};
     }
+}
+
+// Every byte against the glyph table the console is made to show
+// (tests/fixtures/cp437.txt: the byte in hex, then U+ and the code point).
+TEST(Cp437, EveryGlyphIsTheTablesOwn) {
+    std::ifstream table(VIGENERE_CP437_TABLE);
+    ASSERT_TRUE(table) << VIGENERE_CP437_TABLE;
+    int rows = 0;
+    for (std::string line; std::getline(table, line);) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        unsigned byte = 0;
+        unsigned codePoint = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%2x U+%x", &byte, &codePoint), 2) << line;
+        ASSERT_EQ(byte, static_cast<unsigned>(rows)) << "rows in byte order: " << line;
+        EXPECT_EQ(static_cast<unsigned>(Cp437Glyphs[byte]), codePoint) << line;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 256);
 }
 
 struct HungarianCase {
