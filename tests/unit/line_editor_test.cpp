@@ -380,8 +380,7 @@ TEST_F(LineEditor, AfterAStopTheLineIsDrawnAgainOnARowOfItsOwn) {
     Edited edited = edit();
     EXPECT_EQ(edited.line, "z");
     EXPECT_EQ(edited.writes, (Writes{"a", "b", "c", "d", "e\r\n", "f", "g", "\rabcde\r\nfg",
-                                     "\b \b\b \b" + Up5 + "\b \b\b \b\b \b\b \b", "z",
-                                     "\r\n"}));
+                                     "\b \b\b \b" + Up5 + "\b \b\b \b\b \b\b \b", "z", "\r\n"}));
 }
 
 TEST_F(LineEditor, AStopBeforeAnyKeyWritesOnlyTheReturn) {
