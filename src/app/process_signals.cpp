@@ -133,16 +133,22 @@ void drainSignalWakes() {
     }
 }
 
+// A handler may set the flag between the look and the clear: clearing only a
+// flag seen set can merge two notices into one, but never loses one.
 bool takeResumeNotice() {
-    bool noticed = resumeNotice != 0;
+    if (resumeNotice == 0) {
+        return false;
+    }
     resumeNotice = 0;
-    return noticed;
+    return true;
 }
 
 bool takeContinueNotice() {
-    bool noticed = continueNotice != 0;
+    if (continueNotice == 0) {
+        return false;
+    }
     continueNotice = 0;
-    return noticed;
+    return true;
 }
 
 void rememberTerminal(int fd, const termios& original) {

@@ -135,11 +135,15 @@ ByteRead TtyTerminal::readByte(ReadWait wait) {
     for (;;) {
         // The flags first, then what has been read: a break drops the byte
         // that came with it, and a continue resets raw mode before any echo.
+        // The resume is taken before the continue, so that a stop landing in
+        // between leaves its resume for the next read, never a redraw in the
+        // mode the shell left.
         if (vigenere::breakRequested()) {
             return {ByteRead::Status::breakKey, 0};
         }
+        bool resumed = takeResumeNotice();
         handleJobControl();
-        if (takeResumeNotice()) {
+        if (resumed) {
             return {ByteRead::Status::resumed, 0};
         }
         if (inputNext_ != inputEnd_) {

@@ -67,6 +67,15 @@ def showable_pairs(rows):
     return pairs
 
 
+def waiting_for_a_reader(pid):
+    """True while the process waits in the open of a FIFO for the other side."""
+    try:
+        with open("/proc/%d/wchan" % pid) as f:
+            return f.read().strip() == "wait_for_partner"
+    except FileNotFoundError:
+        return False
+
+
 class RefusedNames(unittest.TestCase):
     """Names that exist and are not regular files, and names that lead nowhere."""
 
@@ -157,6 +166,8 @@ class RefusedNames(unittest.TestCase):
                                   cwd=self.workdir, stdout=subprocess.PIPE)
         self.addCleanup(writer.wait)
         self.addCleanup(writer.kill)
+        self.assertTrue(wait_until(lambda: waiting_for_a_reader(writer.pid)),
+                        "the writer never waited in its open")
         self.run_refused(5)
         # Had its open returned, the writer would say so at once.
         opened, _, _ = select.select([writer.stdout], [], [], 0.5)

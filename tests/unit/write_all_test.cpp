@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -16,6 +18,14 @@ namespace vigenere {
 namespace {
 
 std::atomic<int> signalsCaught{0};
+
+// True once the thread is inside a write system call (the first field of
+// /proc/self/task/TID/syscall is the number of the call it is blocked in).
+bool blockedInWrite(pid_t thread) {
+    std::ifstream state("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    long number = -1;
+    return state >> number && number == SYS_write;
+}
 
 void countSignal(int) { signalsCaught.fetch_add(1); }
 
@@ -46,10 +56,15 @@ TEST(WriteAll, AWriteCutShortByASignalGoesOn) {
     const std::string line = "Runtime error 002 at 0001:0010.\r\n";
 
     pthread_t writer = pthread_self();
+    pid_t writerId = gettid();
     std::string drained;
+    bool sawTheBlockedWrite = false;
     std::thread reader([&] {
-        // The writer is blocked on the full pipe by now; the signal cuts it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Only a write blocked on the full pipe can be cut by the signal.
+        for (int tries = 0; tries < 5000 && !sawTheBlockedWrite; ++tries) {
+            sawTheBlockedWrite = blockedInWrite(writerId);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         pthread_kill(writer, SIGUSR1);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         char block[4096];
@@ -63,6 +78,7 @@ TEST(WriteAll, AWriteCutShortByASignalGoesOn) {
     ::close(ends[0]);
     sigaction(SIGUSR1, &previous, nullptr);
 
+    EXPECT_TRUE(sawTheBlockedWrite);
     EXPECT_TRUE(written);
     EXPECT_EQ(signalsCaught.load(), 1);
     ASSERT_EQ(drained.size(), filled + line.size());
