@@ -48,6 +48,8 @@ FileFailure scanTableFile(std::string_view name, LineScan& scan) {
     while (scanNeedsMore(scan)) {
         vigenere::FileRead got = files.read(opened.handle, block);
         if (got.code != Success) {
+            // The read's failure is the one to tell; the close only releases.
+            static_cast<void>(files.close(opened.handle));
             return {got.code, FileStep::read};
         }
         if (got.count == 0) {
