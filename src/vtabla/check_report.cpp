@@ -53,7 +53,7 @@ int putNonLetters(Writer& out, std::string_view fileName, const LineScan& scan,
             put(out, column == last ? "column " : "columns ");
             putLetter(out, column);
             if (column != last) {
-                put(out, " to ");
+                putRangeJoin(out, column, last);
                 putLetter(out, last);
             }
             put(out, " ");
@@ -112,7 +112,7 @@ int putColumns(Writer& out, std::string_view fileName, const SubstitutionTable& 
         } else {
             put(out, ": columns ");
             putLetter(out, column);
-            put(out, " to ");
+            putRangeJoin(out, column, last);
             putLetter(out, last);
             put(out, ": not permutations of A to Z: ");
             if (census.nonLetters == LetterCount) {
@@ -131,11 +131,28 @@ int putColumns(Writer& out, std::string_view fileName, const SubstitutionTable& 
 
 }  // namespace
 
+// A table written in small letters fails on every cell of it; the one thing
+// worth saying then is why.
+void putSmallLettersHint(Writer& out, std::string_view fileName, const SubstitutionTable& table,
+                         int nonLetters) {
+    int small = 0;
+    for (std::uint8_t cell : table.cells) {
+        small += cell >= 'a' && cell <= 'z' ? 1 : 0;
+    }
+    if (nonLetters > 0 && small == nonLetters) {
+        put(out, fileName);
+        put(out,
+            ": the cells that are not letters are all small letters; the program takes "
+            "the cells as they stand, so write them as capitals\n");
+    }
+}
+
 bool putCheckReport(Writer& out, std::string_view fileName, const LineScan& scan,
                     const SubstitutionTable& table) {
     putLayoutReport(out, fileName, scan);
     int nonLetters = putNonLetters(out, fileName, scan, table);
     int failingColumns = putColumns(out, fileName, table);
+    putSmallLettersHint(out, fileName, table, nonLetters);
 
     bool wellFormed = isWellFormed(scan);
     put(out, fileName);

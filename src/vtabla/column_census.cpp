@@ -11,6 +11,26 @@ std::uint8_t cell(const SubstitutionTable& table, int row, int column) {
     return table.cells[vigenere::cellIndexOf(row, column)];
 }
 
+// The letters present in the column (or those missing), as a list: "F",
+// "A and Z", "B, C and F".
+void putLetters(Writer& out, const ColumnCensus& census, bool present) {
+    int total = 0;
+    for (std::uint8_t count : census.letterCount) {
+        total += (count != 0) == present ? 1 : 0;
+    }
+    int listed = 0;
+    for (int letter = 0; letter < LetterCount; ++letter) {
+        if ((census.letterCount[static_cast<std::size_t>(letter)] != 0) != present) {
+            continue;
+        }
+        if (listed > 0) {
+            put(out, listed == total - 1 ? " and " : ", ");
+        }
+        putLetter(out, letter);
+        ++listed;
+    }
+}
+
 void putSeparator(Writer& out, bool& first) {
     if (!first) {
         put(out, "; ");
@@ -66,27 +86,19 @@ void putColumnDefects(Writer& out, const SubstitutionTable& table, int column) {
     for (std::uint8_t count : census.letterCount) {
         missing += count == 0 ? 1 : 0;
     }
-    // Whichever list is shorter: "missing F" or "only A present".
+    // Whichever list is shorter: "missing F and G" or "only A present".
     if (missing == LetterCount) {
         putSeparator(out, first);
         put(out, "no letter");
     } else if (missing > LetterCount / 2) {
         putSeparator(out, first);
         put(out, "only ");
-        for (int letter = 0; letter < LetterCount; ++letter) {
-            if (census.letterCount[static_cast<std::size_t>(letter)] != 0) {
-                putLetter(out, letter);
-            }
-        }
+        putLetters(out, census, true);
         put(out, " present");
     } else if (missing > 0) {
         putSeparator(out, first);
         put(out, "missing ");
-        for (int letter = 0; letter < LetterCount; ++letter) {
-            if (census.letterCount[static_cast<std::size_t>(letter)] == 0) {
-                putLetter(out, letter);
-            }
-        }
+        putLetters(out, census, false);
     }
     for (int letter = 0; letter < LetterCount; ++letter) {
         int count = census.letterCount[static_cast<std::size_t>(letter)];

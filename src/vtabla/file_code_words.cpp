@@ -1,6 +1,9 @@
 #include "vtabla/file_code_words.hpp"
 
+#include <sys/stat.h>
+
 #include <array>
+#include <climits>
 #include <string_view>
 
 namespace vtabla {
@@ -29,6 +32,17 @@ constexpr std::array<CodeWords, 12> Known = {{
 }};
 
 constexpr vigenere::ResultCode FirstDeviceCode = 150;
+constexpr vigenere::ResultCode AccessDenied = 5;
+
+bool isNoRegularFile(std::string_view fileName) {
+    std::array<char, PATH_MAX> path{};
+    if (fileName.size() >= path.size()) {
+        return false;
+    }
+    fileName.copy(path.data(), fileName.size());
+    struct stat status {};
+    return ::stat(path.data(), &status) == 0 && !S_ISREG(status.st_mode);
+}
 
 }  // namespace
 
@@ -57,7 +71,11 @@ void putUnreadable(Writer& out, std::string_view fileName, const FileFailure& fa
     putCodeInWords(out, failure.code);
     switch (failure.step) {
         case FileStep::open:
-            put(out, " (when opening it)\n");
+            // The program refuses every name that is no regular file with the
+            // code of a denied access; the words alone would mislead.
+            put(out, failure.code == AccessDenied && isNoRegularFile(fileName)
+                         ? " (when opening it: it is not a regular file)\n"
+                         : " (when opening it)\n");
             break;
         case FileStep::read:
             put(out, " (when reading it)\n");

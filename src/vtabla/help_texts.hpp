@@ -37,7 +37,9 @@ inline constexpr std::string_view ToolHelp =
     "\n"
     "Exit status: 0 done (check: the table passed); 1 check found a problem,\n"
     "or invert met a column that is not a permutation; 2 a wrong command line,\n"
-    "a table file that cannot be read, or output that cannot be written.\n";
+    "a table file that cannot be read, or output that cannot be written.\n"
+    "\n"
+    "The file's rules and more examples: man vtabla (the vigenere page).\n";
 
 inline constexpr std::string_view RectaHelp =
     "usage: vtabla recta\n"

@@ -21,7 +21,11 @@ void putShortLine(Writer& out, const LineProblem& problem) {
     put(out, "only ");
     putCount(out, problem.count, "byte", "bytes");
     put(out, problem.atEndOfFile ? " before the end of the file" : " before the line end");
-    put(out, ", 26 needed");
+    // Only the first 26 lines need a length; a later one is told for where
+    // its bytes end up, after a short line above moved the rows into it.
+    if (problem.line <= NeededLines) {
+        put(out, ", 26 needed");
+    }
     const Place& place = problem.place;
     switch (place.landing) {
         case Landing::cell:
@@ -51,7 +55,8 @@ void putShortLine(Writer& out, const LineProblem& problem) {
 }
 
 void putLoneLineFeed(Writer& out, const LineProblem& problem) {
-    put(out, "an LF without a CR before it does not end a line (a line ends with CR LF)");
+    put(out,
+        "an LF without a CR before it does not end a line (a line ends with CR LF or a CR alone)");
     if (problem.count > 1) {
         put(out, "; ");
         putNumber(out, problem.count);
@@ -146,7 +151,7 @@ void putRowRange(Writer& out, int first, int last) {
     put(out, first == last ? "row " : "rows ");
     putLetter(out, first);
     if (first != last) {
-        put(out, " to ");
+        putRangeJoin(out, first, last);
         putLetter(out, last);
     }
 }
@@ -186,7 +191,7 @@ void putRowOrigins(Writer& out, std::string_view fileName, const LineScan& scan)
             put(out, row == last ? " comes from line " : " come from lines ");
             putNumber(out, origin.line);
             if (row != last) {
-                put(out, " to ");
+                putRangeJoin(out, row, last);
                 putNumber(out, scan.rows[static_cast<std::size_t>(last)].line);
             }
             put(out, ", ");

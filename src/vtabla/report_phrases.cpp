@@ -8,6 +8,10 @@ void putCount(Writer& out, std::uint64_t count, std::string_view one, std::strin
     put(out, count == 1 ? one : many);
 }
 
+void putRangeJoin(Writer& out, std::int64_t first, std::int64_t last) {
+    put(out, last == first + 1 ? " and " : " to ");
+}
+
 void putCell(Writer& out, const Place& place) {
     put(out, "row ");
     putLetter(out, place.row);

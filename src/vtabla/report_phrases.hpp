@@ -16,4 +16,8 @@ void putCount(Writer& out, std::uint64_t count, std::string_view one, std::strin
 // "row B, column Z".
 void putCell(Writer& out, const Place& place);
 
+// What stands between the two ends of a range: " and " for neighbours
+// ("columns A and B", "lines 3 and 4"), " to " for more ("rows D to Y").
+void putRangeJoin(Writer& out, std::int64_t first, std::int64_t last);
+
 }  // namespace vtabla

@@ -18,15 +18,21 @@ namespace {
 using vigenere::SubstitutionTable;
 using vigenere::Success;
 
+int usageError(Writer& errors, std::string_view what) {
+    put(errors, "vtabla: ");
+    put(errors, what);
+    put(errors, "\n");
+    put(errors, Usage);
+    return StatusTrouble;
+}
+
+// The word in quotes, so that an empty one still shows.
 int usageError(Writer& errors, std::string_view what, std::string_view word) {
     put(errors, "vtabla: ");
     put(errors, what);
-    if (!word.empty()) {
-        put(errors, " '");
-        put(errors, word);
-        put(errors, "'");
-    }
-    put(errors, "\n");
+    put(errors, " '");
+    put(errors, word);
+    put(errors, "'\n");
     put(errors, Usage);
     return StatusTrouble;
 }
@@ -105,7 +111,7 @@ int show(std::string_view fileName, Writer& out, Writer& errors) {
 int runCommandLine(const CommandLine& line, Writer& out, Writer& errors) {
     switch (line.parse) {
         case Parse::missingCommand:
-            return usageError(errors, "no command given", {});
+            return usageError(errors, "no command given");
         case Parse::unknownCommand:
             return usageError(errors, "unknown command", line.word);
         case Parse::unknownOption:
@@ -134,7 +140,7 @@ int runCommandLine(const CommandLine& line, Writer& out, Writer& errors) {
         case Subcommand::none:
             break;
     }
-    return usageError(errors, "no command given", {});
+    return usageError(errors, "no command given");
 }
 
 }  // namespace vtabla

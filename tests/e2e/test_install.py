@@ -60,6 +60,14 @@ class InstallTest(unittest.TestCase):
             self.assertIn(section, result.stdout)
         self.assertIn("share/vigenere/vtabla.dat", result.stdout)
 
+    def test_man_vtabla_opens_the_page_that_describes_the_tool(self):
+        result = subprocess.run(["man", "vtabla"], capture_output=True, text=True,
+                                env=dict(os.environ, MANPATH=self.installed("share", "man"),
+                                         MANWIDTH="80", LC_ALL="C.UTF-8", MANPAGER="cat",
+                                         PAGER="cat"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("MAKING AND CHECKING TABLES", result.stdout)
+
     def test_the_man_page_names_the_table_under_the_prefix_installed_to(self):
         with open(self.installed("share", "man", "man1", "vigenere.1"), encoding="utf-8") as f:
             source = f.read()

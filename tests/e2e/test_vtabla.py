@@ -87,11 +87,11 @@ class CheckTest(Workdir, unittest.TestCase):
             ": row Z lies past the end of the file: every cell holds 0x1A",
             ": row A: not letters: column Z 0x0D '\u266a'",
             ": columns A to Y: not permutations of A to Z: 1 cell not a letter in each,",
-            ": column Z: not a permutation of A to Z: missing AZ; 2 cells not letters",
+            ": column Z: not a permutation of A to Z: missing A and Z; 2 cells not letters",
             ": not well-formed; 27 cells not letters; 26 columns not permutations",
         ]),
         ("lf_alone.dat", [
-            ":1:27: an LF without a CR before it does not end a line (a line ends with CR LF);"
+            ":1:27: an LF without a CR before it does not end a line (a line ends with CR LF or a CR alone);"
             " 26 such LFs in this line; it lies in what is skipped after row A,",
             ": only 1 line, 26 needed; from row B, column A on, every cell is past the end",
             ": rows B to Z lie past the end of the file",
@@ -120,7 +120,7 @@ class CheckTest(Workdir, unittest.TestCase):
             " not decodable",
         ]),
         ("odd_bytes.dat", [
-            ":1:3: an LF without a CR before it does not end a line (a line ends with CR LF);"
+            ":1:3: an LF without a CR before it does not end a line (a line ends with CR LF or a CR alone);"
             " it fills row A, column C",
             ": row A: not letters: column A 0x00 ' ', column B 0xFF '\u00a0', column C 0x0A"
             " '\u25d9'",
@@ -162,6 +162,20 @@ class CheckTest(Workdir, unittest.TestCase):
                   line[len(fixture("short_first_line.dat")) + 1].isdigit()]
         self.assertEqual(len(blamed), 1, blamed)
 
+    def test_a_table_in_small_letters_is_told_why_it_fails(self):
+        path = self.file_with(vtabla("recta").stdout.lower())
+        run = vtabla("check", path)
+        self.assertEqual(run.returncode, 1)
+        self.assertIn(path + ": the cells that are not letters are all small letters; the "
+                      "program takes the cells as they stand, so write them as capitals\n",
+                      run.stdout.decode())
+        # Beside a digit, a small letter is one non-letter cell among others.
+        mixed = bytearray(shipped())
+        mixed[0:2] = b"a1"
+        run = vtabla("check", self.file_with(bytes(mixed)))
+        self.assertEqual(run.returncode, 1)
+        self.assertNotIn("small letters", run.stdout.decode())
+
     def test_the_made_tables_pass(self):
         for command in ["recta", "beaufort", "variant-beaufort"]:
             with self.subTest(command):
@@ -178,8 +192,8 @@ class CheckTest(Workdir, unittest.TestCase):
             (os.path.join(workdir, "missing.dat"), "code 2: file not found"),
             (os.path.join(workdir, "missing", "vtabla.dat"), "code 2: file not found"),
             (os.path.join(SHIPPED_TABLE, "x"), "code 3: path not found"),
-            (workdir, "code 5: access denied"),
-            (fifo, "code 5: access denied"),
+            (workdir, "code 5: access denied (when opening it: it is not a regular file)"),
+            (fifo, "code 5: access denied (when opening it: it is not a regular file)"),
         ]
         for command in ["check", "invert", "show"]:
             for path, words in cases:
@@ -187,9 +201,10 @@ class CheckTest(Workdir, unittest.TestCase):
                     run = vtabla(command, path)
                     self.assertEqual(run.returncode, 2)
                     self.assertEqual(run.stdout, b"")
+                    if not words.endswith(")"):
+                        words += " (when opening it)"
                     self.assertEqual(run.stderr.decode(),
-                                     "vtabla: %s: cannot be read: %s (when opening it)\n"
-                                     % (path, words))
+                                     "vtabla: %s: cannot be read: %s\n" % (path, words))
 
     def test_without_a_file_in_the_current_directory(self):
         run = vtabla("check", cwd=self.workdir())
@@ -324,6 +339,7 @@ class CommandLineTest(unittest.TestCase):
         cases = [
             ([], "vtabla: no command given"),
             (["decode"], "vtabla: unknown command 'decode'"),
+            ([""], "vtabla: unknown command ''"),
             (["--version"], "vtabla: unknown option '--version'"),
             (["check", "-q"], "vtabla: unknown option '-q'"),
             (["recta", "out.dat"], "vtabla: unexpected argument 'out.dat'"),

@@ -152,7 +152,7 @@ TEST(ColumnDefects, NamesWhatIsMissingTwiceOrNoLetter) {
     empty.cells.fill(0x1A);
     Case cases[] = {
         {"non-letter", nonLetter, 4, "missing E; 1 cell not a letter"},
-        {"thrice", thrice, 0, "missing AB; Z in rows A, B and Z"},
+        {"thrice", thrice, 0, "missing A and B; Z in rows A, B and Z"},
         {"only one letter", onlyOne, 1, "only B present; 25 cells not letters"},
         {"no letter", empty, 1, "no letter; 26 cells not letters"},
     };
