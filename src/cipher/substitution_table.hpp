@@ -35,6 +35,11 @@ constexpr std::uint8_t cellAt(const SubstitutionTable& table, std::uint8_t row,
     return table.cells[cellIndex(row, column)];
 }
 
+// The same with the row and column counted from 0, for loops over the table.
+constexpr std::uint8_t cellAtIndex(const SubstitutionTable& table, int rowIndex, int columnIndex) {
+    return table.cells[cellIndexOf(rowIndex, columnIndex)];
+}
+
 // Looked for in the current directory only, exactly as written.
 inline constexpr std::string_view TableFileName = "vtabla.dat";
 

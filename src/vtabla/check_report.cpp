@@ -11,10 +11,6 @@ namespace {
 using vigenere::LetterCount;
 using vigenere::SubstitutionTable;
 
-std::uint8_t cellOf(const SubstitutionTable& table, int row, int column) {
-    return table.cells[vigenere::cellIndexOf(row, column)];
-}
-
 // Runs of one and the same byte are told once: "columns B to D 0x20 ' '".
 // Cells past the end of the file are counted but not listed: the rows they
 // are in have been told already.
@@ -28,7 +24,7 @@ int putNonLetters(Writer& out, std::string_view fileName, const LineScan& scan,
                            ? scan.rows[static_cast<std::size_t>(row)].columnsFromFile
                            : 0;
         while (column < LetterCount) {
-            std::uint8_t byte = cellOf(table, row, column);
+            std::uint8_t byte = vigenere::cellAtIndex(table, row, column);
             if (vigenere::isLetter(byte)) {
                 ++column;
                 continue;
@@ -38,7 +34,7 @@ int putNonLetters(Writer& out, std::string_view fileName, const LineScan& scan,
                 break;
             }
             int last = column;
-            while (last + 1 < fromFile && cellOf(table, row, last + 1) == byte) {
+            while (last + 1 < fromFile && vigenere::cellAtIndex(table, row, last + 1) == byte) {
                 ++last;
             }
             if (first) {

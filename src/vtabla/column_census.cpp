@@ -7,10 +7,6 @@ namespace {
 using vigenere::LetterCount;
 using vigenere::SubstitutionTable;
 
-std::uint8_t cell(const SubstitutionTable& table, int row, int column) {
-    return table.cells[vigenere::cellIndexOf(row, column)];
-}
-
 // The letters present in the column (or those missing), as a list: "F",
 // "A and Z", "B, C and F".
 void putLetters(Writer& out, const ColumnCensus& census, bool present) {
@@ -44,7 +40,7 @@ void putRowsHolding(Writer& out, const SubstitutionTable& table, int column, std
     put(out, "rows ");
     int listed = 0;
     for (int row = 0; row < LetterCount; ++row) {
-        if (cell(table, row, column) != byte) {
+        if (vigenere::cellAtIndex(table, row, column) != byte) {
             continue;
         }
         if (listed > 0) {
@@ -60,7 +56,7 @@ void putRowsHolding(Writer& out, const SubstitutionTable& table, int column, std
 ColumnCensus censusOf(const SubstitutionTable& table, int column) {
     ColumnCensus census;
     for (int row = 0; row < LetterCount; ++row) {
-        std::uint8_t byte = cell(table, row, column);
+        std::uint8_t byte = vigenere::cellAtIndex(table, row, column);
         if (vigenere::isLetter(byte)) {
             ++census.letterCount[static_cast<std::size_t>(byte - 'A')];
         } else {

@@ -12,7 +12,7 @@ std::optional<vigenere::SubstitutionTable> invertTable(const vigenere::Substitut
             return std::nullopt;
         }
         for (int text = 0; text < LetterCount; ++text) {
-            std::uint8_t cipher = table.cells[vigenere::cellIndexOf(text, key)];
+            std::uint8_t cipher = vigenere::cellAtIndex(table, text, key);
             inverse.cells[vigenere::cellIndexOf(cipher - 'A', key)] =
                 static_cast<std::uint8_t>('A' + text);
         }

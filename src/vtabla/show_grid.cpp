@@ -16,7 +16,7 @@ void putGrid(Writer& out, std::string_view fileName, const vigenere::Substitutio
         put(out, " ");
         for (int column = 0; column < LetterCount; ++column) {
             put(out, " ");
-            putGlyph(out, table.cells[vigenere::cellIndexOf(row, column)]);
+            putGlyph(out, vigenere::cellAtIndex(table, row, column));
         }
         put(out, "\n");
     }
