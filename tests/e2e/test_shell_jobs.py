@@ -50,11 +50,17 @@ class ShellJobs(unittest.TestCase):
         self.pane.wait_for_text(PLAINTEXT_PROMPT)
         self.pane.send_text("alma")
         self.pane.send_keys("Enter")
+        self.finish_from_the_key_prompt()
+
+    def finish_from_the_key_prompt(self):
+        """The plaintext "alma" entered: the key, the final Enter and status 0."""
         self.pane.wait_for_text(KEY_PROMPT)
         self.pane.send_text("kulcs")
         self.pane.send_keys("Enter")
         self.pane.wait_for_text("KFXC")  # ALMA under KULCS
         self.pane.send_keys("Enter")
+        self.command("echo status=$?")
+        self.pane.wait_for_text("status=0")
 
     def test_started_in_the_background_it_waits_for_the_foreground(self):
         before = self.settings(".s0")
@@ -70,8 +76,6 @@ class ShellJobs(unittest.TestCase):
 
         self.command("fg")
         self.finish_dialogue()
-        self.command("echo status=$?")
-        self.pane.wait_for_text("status=0")
         self.assertEqual(self.settings(".s2"), before)
 
     def test_in_a_group_no_shell_can_bring_back_it_ends_as_without_a_terminal(self):
@@ -113,13 +117,7 @@ class ShellJobs(unittest.TestCase):
         self.assertTrue(wait_until(lambda: process_state(pid) in ("S", "R")))
         self.pane.send_text("ma")
         self.pane.send_keys("Enter")
-        self.pane.wait_for_text(KEY_PROMPT)
-        self.pane.send_text("kulcs")
-        self.pane.send_keys("Enter")
-        self.pane.wait_for_text("KFXC")
-        self.pane.send_keys("Enter")
-        self.command("echo status=$?")
-        self.pane.wait_for_text("status=0")
+        self.finish_from_the_key_prompt()
         self.assertEqual(self.settings(".s3"), before)
 
 
@@ -149,12 +147,8 @@ class ShellJobs(unittest.TestCase):
         self.pane.send_keys("Enter")
         self.pane.wait_for_text(KEY_PROMPT)
         self.assertEqual(self.pane.screen()[row], "alma")
-        self.pane.send_text("kulcs")
-        self.pane.send_keys("Enter")
-        self.pane.wait_for_text("KFXC")  # the line was "alma"
-        self.pane.send_keys("Enter")
-        self.command("echo status=$?")
-        self.pane.wait_for_text("status=0")
+        self.finish_from_the_key_prompt()
+
 
 if __name__ == "__main__":
     unittest.main()
