@@ -5,7 +5,11 @@ pseudo-terminal, so a test never takes over the terminal of whoever runs it.
 Only the standard library and tmux are needed.
 
 Waiting is done by polling for a condition up to a deadline, never by a fixed
-sleep, except where a test must show that something does *not* happen.
+sleep, except where a test must show that something does *not* happen. A read
+may stop anywhere in what the program writes, so a wait is on something only
+the whole of the awaited output can show: the complete expected bytes, a text
+looked for only in what came after the keys that cause it, or a whole screen
+state (rows and cursor together).
 """
 
 import fcntl
@@ -32,6 +36,31 @@ PLAINTEXT_PROMPT = "Adja meg a kódolandó szöveget!"
 KEY_PROMPT = "Adja meg a kulcsszöveget!"
 ANNOUNCEMENT = "Nyílt szöveg átalakítása."
 CIPHER_HEADING = "A kódolt szöveg:"
+
+
+def written(text, width=80, column=0):
+    """The bytes the console writes for `text` from `column`: every glyph in the
+    last column is followed at once by CR LF."""
+    out = b""
+    for character in text:
+        out += character.encode()
+        column += 1
+        if column == width:
+            out += b"\r\n"
+            column = 0
+    return out
+
+
+def line(text, width=80):
+    """A line of `text` written from the first column, with its line end."""
+    return written(text, width) + b"\r\n"
+
+
+# The heading and the whole ciphertext line (rows of 80 glyphs, then a shorter
+# last one), so that the final prompt awaits its key. A ciphertext that wraps
+# shows CR LF after its first row too: the row count keeps that from matching.
+AT_FINAL_PROMPT = re.compile(re.escape(CIPHER_HEADING.encode())
+                             + rb"\r\n(?:[^\r\n]{80}\r\n)*[^\r\n]{0,79}\r\n")
 
 
 def cp437(text):
@@ -87,6 +116,8 @@ class PtyRun:
         self.settings_before = termios.tcgetattr(self.slave)
         self.stty_before = stty_g(self.slave_name)
         self.output = b""
+        # Where the output stood when keys were last sent: what answers them comes after.
+        self.sent_at = 0
         slave = self.slave
 
         def become_session_leader():
@@ -111,6 +142,7 @@ class PtyRun:
     def send(self, data):
         if isinstance(data, str):
             data = data.encode("utf-8")
+        self.sent_at = len(self.output)
         os.write(self.master, data)
 
     def read_available(self, wait=0.0):
@@ -133,38 +165,49 @@ class PtyRun:
         return got
 
     def expect(self, pattern, timeout=DEADLINE):
-        """Waits until the output so far matches `pattern` (bytes or a compiled regex)."""
+        """Waits until what the program wrote since the keys last sent matches
+        `pattern` (bytes to find, or a compiled regex to search for).
+
+        Only the output after those keys is looked at: text that an earlier
+        step wrote cannot stand in for the answer to these keys.
+        """
         end = time.monotonic() + timeout
         while True:
+            since = self.output[self.sent_at:]
             if isinstance(pattern, bytes):
-                if pattern in self.output:
+                if pattern in since:
                     return True
-            elif pattern.search(self.output):
+            elif pattern.search(since):
                 return True
             left = end - time.monotonic()
             if left <= 0:
-                raise AssertionError(
-                    "timed out waiting for %r; output so far: %r" % (pattern, self.output))
+                raise AssertionError("timed out waiting for %r; output since the last keys: %r"
+                                     % (pattern, since))
             self.read_available(min(left, 0.05))
 
-    def exchange(self, keys, last_echo, timeout=DEADLINE):
-        """Sends keys and returns all the program wrote for them.
+    def exchange(self, keys, expected, timeout=DEADLINE):
+        """Sends keys and checks that the program writes exactly `expected` for them.
 
-        `last_echo` is what the last of the keys writes; since keys are handled
-        in order, everything the earlier keys wrote is in by the time it shows.
+        The wait is for the whole of `expected`, never for how it ends: a read
+        may stop anywhere, and a text that repeats ends the same way halfway.
+        Anything else written, before, instead or beyond, fails the check.
         """
-        if isinstance(last_echo, str):
-            last_echo = last_echo.encode("utf-8")
+        if isinstance(expected, str):
+            expected = expected.encode("utf-8")
         start = len(self.output)
         self.send(keys)
         end = time.monotonic() + timeout
-        while not self.output[start:].endswith(last_echo):
+        while True:
+            got = self.output[start:]
+            if len(got) >= len(expected) or not expected.startswith(got):
+                break
             left = end - time.monotonic()
             if left <= 0:
-                raise AssertionError("timed out waiting for %r after %r; it wrote: %r"
-                                     % (last_echo, keys, self.output[start:]))
+                break
             self.read_available(min(left, 0.05))
-        return self.output[start:]
+        if got != expected:
+            raise AssertionError("after %r the program wrote %r, not %r" % (keys, got, expected))
+        return got
 
     def wait(self, timeout=DEADLINE):
         """The exit status; the pipes are drained."""
@@ -208,23 +251,36 @@ class PtyRun:
         self.proc.stderr.close()
 
 
+def file_position(pid, name):
+    """Where process `pid` stands in its open file `name`, or None while it has none open."""
+    try:
+        for fd in os.listdir("/proc/%d/fd" % pid):
+            if os.path.basename(os.readlink("/proc/%d/fd/%s" % (pid, fd))) != name:
+                continue
+            with open("/proc/%d/fdinfo/%s" % (pid, fd)) as info:
+                return int(info.readline().split()[1])
+    except (FileNotFoundError, ProcessLookupError):
+        pass
+    return None
+
+
 def reading_file(pid, name):
     """True once process `pid` has read past the start of its open file `name`.
 
     A signal meant for the table load must wait for this: sent right after
     the screen is cleared, it could land before the load has begun.
     """
+    return (file_position(pid, name) or 0) > 0
+
+
+def window_size(device):
+    """(rows, columns) of a terminal device, as a program on it learns them."""
+    fd = os.open(device, os.O_RDONLY | os.O_NOCTTY)
     try:
-        for fd in os.listdir("/proc/%d/fd" % pid):
-            if os.path.basename(os.readlink("/proc/%d/fd/%s" % (pid, fd))) != name:
-                continue
-            with open("/proc/%d/fdinfo/%s" % (pid, fd)) as info:
-                position = int(info.readline().split()[1])
-            if position > 0:
-                return True
-    except (FileNotFoundError, ProcessLookupError):
-        pass
-    return False
+        rows, cols, _, _ = struct.unpack("HHHH", fcntl.ioctl(fd, termios.TIOCGWINSZ, bytes(8)))
+    finally:
+        os.close(fd)
+    return rows, cols
 
 
 def stty_g(device):
@@ -284,10 +340,40 @@ class TmuxRun:
         return int(x), int(y)
 
     def wait_screen(self, predicate, timeout=DEADLINE):
-        screen = wait_until(lambda: predicate(self.screen()) and self.screen(), timeout)
+        """The first screen `predicate` holds for: that capture itself, not a later one."""
+        def matching():
+            rows = self.screen()
+            return rows if predicate(rows) else None
+
+        screen = wait_until(matching, timeout)
         if not screen:
             raise AssertionError("screen never matched; it shows:\n" + "\n".join(self.screen()))
         return screen
+
+    def wait_rows(self, first, rows, cursor=None, timeout=DEADLINE):
+        """Waits until the screen shows `rows` from row `first` on, with the cursor at
+        (column, row) when given.
+
+        Rows and cursor are taken from one state: while a line is redrawn the cursor
+        passes through places where it comes to rest later, over rows not yet done,
+        and after the program has ended the pane may not have drawn its last bytes.
+        """
+        def state():
+            # One tmux command for both, so the pane cannot move on between them.
+            at, _, shown = self.tmux("display-message", "-p", "#{cursor_x},#{cursor_y}", ";",
+                                     "capture-pane", "-p").partition("\n")
+            return ([row.rstrip() for row in shown.split("\n")[first:first + len(rows)]],
+                    tuple(int(n) for n in at.split(",")))
+
+        def shows():
+            shown, at = state()
+            return shown == rows and (cursor is None or at == tuple(cursor))
+
+        if not wait_until(shows, timeout):
+            shown, at = state()
+            raise AssertionError("rows %d.. show %r with the cursor at %r, not %r at %r;"
+                                 " screen:\n%s" % (first, shown, at, rows, cursor,
+                                                   "\n".join(self.screen())))
 
     def wait_for_text(self, text, timeout=DEADLINE):
         return self.wait_screen(lambda rows: any(text in row for row in rows), timeout)
@@ -328,6 +414,19 @@ class TmuxRun:
             pass
 
 
+def type_partly(run, stage):
+    """Brings a PtyRun's dialogue to a prompt ("plaintext", "key" or "final")
+    and types part of a line there."""
+    run.expect(line(PLAINTEXT_PROMPT))
+    if stage in ("key", "final"):
+        run.send("alma\r")
+        run.expect(line(KEY_PROMPT))
+    if stage == "final":
+        run.send("kulcs\r")
+        run.expect(AT_FINAL_PROMPT)
+    run.exchange("ab", "ab")
+
+
 def remove_workdir(path):
     shutil.rmtree(path, ignore_errors=True)
 
@@ -339,5 +438,6 @@ def strip_clear(output):
 
 
 __all__ = ["PtyRun", "TmuxRun", "make_workdir", "remove_workdir", "wait_until", "cp437",
-           "strip_clear", "stty_g", "reading_file", "CSI_CLEAR", "PLAINTEXT_PROMPT", "KEY_PROMPT",
-           "ANNOUNCEMENT", "CIPHER_HEADING", "signal", "re"]
+           "strip_clear", "stty_g", "reading_file", "file_position", "window_size", "written",
+           "line", "CSI_CLEAR", "PLAINTEXT_PROMPT", "KEY_PROMPT", "ANNOUNCEMENT", "CIPHER_HEADING",
+           "AT_FINAL_PROMPT", "type_partly", "signal", "re"]

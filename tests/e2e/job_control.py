@@ -88,9 +88,10 @@ class Job:
                                   self.events_path, program)])
 
     def events(self):
+        """The lines written so far; a line whose end is not written yet is not one."""
         try:
             with open(self.events_path) as f:
-                return f.read().split("\n")
+                return f.read().split("\n")[:-1]
         except FileNotFoundError:
             return []
 

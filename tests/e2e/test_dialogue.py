@@ -9,8 +9,9 @@ import tempfile
 import unicodedata
 import unittest
 
-from harness import (ANNOUNCEMENT, CIPHER_HEADING, CSI_CLEAR, KEY_PROMPT, PLAINTEXT_PROMPT,
-                     PROGRAM, PtyRun, TmuxRun, make_workdir, remove_workdir, strip_clear)
+from harness import (ANNOUNCEMENT, AT_FINAL_PROMPT, CIPHER_HEADING, CSI_CLEAR, KEY_PROMPT,
+                     PLAINTEXT_PROMPT, PROGRAM, PtyRun, TmuxRun, line, make_workdir,
+                     remove_workdir, strip_clear)
 
 NO_KEY_LETTER = "A kulcsszövegben nincs kódolásra használható karakter."
 
@@ -93,8 +94,7 @@ class DialogueTest(unittest.TestCase):
                 self.assert_ended_cleanly(run)
                 expected = [PLAINTEXT_PROMPT, shown, KEY_PROMPT, key, ANNOUNCEMENT, normalized,
                             CIPHER_HEADING, tabula_recta(normalized, key_letters(key)), "vége"]
-                self.assertEqual(run.screen(), expected + [""] * 16)
-                run.wait_cursor((0, 9))
+                run.wait_rows(0, expected + [""] * 16, cursor=(0, 9))
 
     def test_key_without_letters_is_reported_in_place_of_a_ciphertext(self):
         # ä has a glyph but folds to no vowel, so it is no letter either.
@@ -108,8 +108,8 @@ class DialogueTest(unittest.TestCase):
                 run.wait_for_text(CIPHER_HEADING)
                 self.type_line(run, "")
                 self.assert_ended_cleanly(run)
-                self.assertEqual(run.screen()[3:9], [key.rstrip(), ANNOUNCEMENT, "ALMA",
-                                                     CIPHER_HEADING, NO_KEY_LETTER, ""])
+                run.wait_rows(3, [key.rstrip(), ANNOUNCEMENT, "ALMA", CIPHER_HEADING,
+                                  NO_KEY_LETTER, ""])
 
     def test_lines_wrap_right_after_the_last_of_40_columns(self):
         # 51 typed characters, 40 of them letters: the plaintext wraps onto a
@@ -123,8 +123,8 @@ class DialogueTest(unittest.TestCase):
         run = self.tmux(cols=40)
         run.wait_for_text(PLAINTEXT_PROMPT)
         run.send_text(plaintext[:40])
-        run.wait_cursor((0, 2))  # the wrap comes with the 40th character, not the 41st
-        self.assertEqual(run.screen()[1:3], [shown[:40], ""])
+        # The wrap comes with the 40th character, not the 41st.
+        run.wait_rows(1, [shown[:40], ""], cursor=(0, 2))
         self.type_line(run, plaintext[40:])
         run.wait_for_text(KEY_PROMPT)
         run.wait_cursor((0, 4))
@@ -136,16 +136,15 @@ class DialogueTest(unittest.TestCase):
         expected = [PLAINTEXT_PROMPT, shown[:40], shown[40:], KEY_PROMPT, key, "",
                     ANNOUNCEMENT, normalized, "", CIPHER_HEADING,
                     tabula_recta(normalized, key_letters(key)), "", "ok"]
-        self.assertEqual(run.screen(), expected + [""] * 12)
-        run.wait_cursor((0, 13))
+        run.wait_rows(0, expected + [""] * 12, cursor=(0, 13))
 
     def test_hungarian_letters_are_echoed_as_their_glyphs(self):
         run = self.pty()
         run.expect(PLAINTEXT_PROMPT.encode() + b"\r\n")
         for typed, shown in HUNGARIAN_GLYPHS:
             with self.subTest(letter=typed):
-                self.assertEqual(run.exchange(typed, shown), shown.encode())
-        run.exchange("\r", KEY_PROMPT + "\r\n")
+                run.exchange(typed, shown)
+        run.exchange("\r", b"\r\n" + line(KEY_PROMPT))
         # Every one of them keeps its vowel in the normalized text.
         run.send("k\r")
         run.expect(ANNOUNCEMENT.encode() + b"\r\nOUAIOUOUAEIOOUUEOU\r\n")
@@ -159,8 +158,7 @@ class DialogueTest(unittest.TestCase):
         run = self.tmux()
         run.wait_for_text(PLAINTEXT_PROMPT)
         run.send_text(typed)
-        run.wait_cursor((len(shown), 1))
-        self.assertEqual(run.screen()[1], shown)
+        run.wait_rows(1, [shown], cursor=(len(shown), 1))
 
     def test_keys_typed_before_the_start_run_the_whole_dialogue(self):
         # The terminal is still in line mode, so each Enter arrives as LF; a
@@ -208,10 +206,9 @@ class DialogueTest(unittest.TestCase):
         with open(stdin_path, "rb") as stdin, open(stdout_path, "wb") as stdout:
             run = self.pty(stdin=stdin, stdout=stdout)
         run.expect(PLAINTEXT_PROMPT.encode() + b"\r\n")
-        prompt = KEY_PROMPT + "\r\n"
-        self.assertEqual(run.exchange("alma\r", prompt), ("alma\r\n" + prompt).encode())
+        run.exchange("alma\r", b"alma\r\n" + line(KEY_PROMPT))
         run.send("fa\r")
-        run.expect(CIPHER_HEADING.encode() + b"\r\n")
+        run.expect(AT_FINAL_PROMPT)
         run.send("\r")
         self.assertEqual(run.wait(), 0)
         expected = "\r\n".join([PLAINTEXT_PROMPT, "alma", KEY_PROMPT, "fa", ANNOUNCEMENT,
@@ -261,9 +258,8 @@ class DialogueTest(unittest.TestCase):
         run.wait_for_text(CIPHER_HEADING)
         self.type_line(run, "")
         self.assert_ended_cleanly(run)
-        self.assertEqual(run.screen()[:9], [
-            PLAINTEXT_PROMPT, "körte", KEY_PROMPT, "alma", ANNOUNCEMENT, "KORTE",
-            CIPHER_HEADING, tabula_recta("KORTE", "ALMA"), ""])
+        run.wait_rows(0, [PLAINTEXT_PROMPT, "körte", KEY_PROMPT, "alma", ANNOUNCEMENT, "KORTE",
+                          CIPHER_HEADING, tabula_recta("KORTE", "ALMA"), ""])
         with open(stdout_path, "rb") as f:
             self.assertEqual(f.read(), b"")
 

@@ -3,13 +3,12 @@ cannot be read, the break key, and the termination signals. Each leaves the
 terminal settings as they were before the run."""
 
 import os
-import re
 import signal
 import termios
 import unittest
 
-from harness import (CIPHER_HEADING, CSI_CLEAR, KEY_PROMPT, PLAINTEXT_PROMPT, PtyRun, TmuxRun,
-                     make_workdir, remove_workdir, strip_clear)
+from harness import (AT_FINAL_PROMPT, CSI_CLEAR, KEY_PROMPT, PLAINTEXT_PROMPT, PtyRun, TmuxRun,
+                     line, make_workdir, remove_workdir, strip_clear)
 
 BREAK_STATUS = 255
 
@@ -58,11 +57,7 @@ PROMPTS = [
 ]
 
 # What the program has written when it waits at the prompt after n lines.
-AWAITING = [
-    (PLAINTEXT_PROMPT + "\r\n").encode(),
-    (KEY_PROMPT + "\r\n").encode(),
-    re.compile(CIPHER_HEADING.encode() + b"\r\n[^\r\n]*\r\n"),
-]
+AWAITING = [line(PLAINTEXT_PROMPT), line(KEY_PROMPT), AT_FINAL_PROMPT]
 
 
 class EndingsTest(unittest.TestCase):
@@ -88,8 +83,8 @@ class EndingsTest(unittest.TestCase):
         """A run waiting for a key at a prompt, with `typed` echoed on its line."""
         run = self.pty(**kwargs)
         run.expect(AWAITING[0])
-        for count, line in enumerate(lines, 1):
-            run.send(line + "\r")
+        for count, entered in enumerate(lines, 1):
+            run.send(entered + "\r")
             run.expect(AWAITING[count])
         if typed:
             run.exchange(typed, typed)
@@ -115,9 +110,7 @@ class EndingsTest(unittest.TestCase):
                 run = self.tmux(self.workdir(spoil))
                 self.assertEqual(run.exit_status(), code)
                 # The report follows the cleared screen on its top row.
-                self.assertEqual(run.screen(),
-                                 [report(code).decode().rstrip()] + [""] * 24)
-                run.wait_cursor((0, 1))
+                run.wait_rows(0, [report(code).decode().rstrip()] + [""] * 24, cursor=(0, 1))
                 before, after = run.stty_before_and_after()
                 self.assertEqual(after, before)
 
@@ -126,8 +119,8 @@ class EndingsTest(unittest.TestCase):
             with self.subTest(name):
                 run = self.tmux()
                 run.wait_for_text(PLAINTEXT_PROMPT)
-                for line in before:
-                    run.send_text(line)
+                for entered in before:
+                    run.send_text(entered)
                     run.send_keys("Enter")
                 run.wait_cursor((0, row))
                 if typed:
@@ -135,10 +128,7 @@ class EndingsTest(unittest.TestCase):
                     run.wait_cursor((len(typed), row))
                 run.send_keys("C-c")
                 self.assertEqual(run.exit_status(), BREAK_STATUS)
-                screen = run.screen()
-                self.assertEqual(screen[row], typed + "^C")
-                self.assertEqual(screen[row + 1:25], [""] * (24 - row))
-                run.wait_cursor((0, row + 1))
+                run.wait_rows(row, [typed + "^C"] + [""] * (24 - row), cursor=(0, row + 1))
                 before_stty, after_stty = run.stty_before_and_after()
                 self.assertEqual(after_stty, before_stty)
 
@@ -173,7 +163,7 @@ class EndingsTest(unittest.TestCase):
             with self.subTest(name):
                 run = self.pty_at_prompt([], "ab", settings=settings)
                 if break_key != "\x03":
-                    self.assertEqual(run.exchange("\x03c", "c"), b"c")  # Ctrl-C: ignored
+                    run.exchange("\x03c", "c")  # Ctrl-C: ignored
                 written = len(run.output)
                 run.send(break_key)
                 self.assertEqual(run.wait(), BREAK_STATUS)

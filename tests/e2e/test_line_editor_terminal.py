@@ -5,16 +5,13 @@ The pseudo-terminal runs check the bytes each key writes; the tmux runs check
 what the screen and its cursor show. A line's content is read back with Ctrl-F
 at the next prompt, which recalls the previous line as typed."""
 
-import re
 import unittest
 
-from harness import (CIPHER_HEADING, KEY_PROMPT, PLAINTEXT_PROMPT, PtyRun, TmuxRun, make_workdir,
-                     remove_workdir)
+from harness import (AT_FINAL_PROMPT, KEY_PROMPT, PLAINTEXT_PROMPT, PtyRun, TmuxRun, line,
+                     make_workdir, remove_workdir, written)
 
 LIMIT = 126
 SENTINEL = "|"
-# The heading and the ciphertext line: the final prompt awaits its key.
-AT_FINAL_PROMPT = re.compile(CIPHER_HEADING.encode() + b"\r\n[^\r\n]*\r\n")
 
 # Keys that change neither the line nor the screen, as bytes a terminal sends.
 IGNORED_KEY_BYTES = [
@@ -56,17 +53,6 @@ IGNORED_TMUX_KEYS = ["Tab", "C-z", "C-\\", "Up", "Down", "Left", "Right", "Home"
                      "DC", "PPage", "NPage", "F1", "F5", "F12", "M-x", "C-Right"]
 
 
-def echo_of(text, width=80):
-    """The bytes the echo of a typed line writes from the first column: the
-    glyphs, with CR LF right after every glyph in the last column."""
-    out = b""
-    for column, glyph in enumerate(text, 1):
-        out += glyph.encode()
-        if column % width == 0:
-            out += b"\r\n"
-    return out
-
-
 class LineEditorTest(unittest.TestCase):
 
     def workdir(self):
@@ -88,12 +74,11 @@ class LineEditorTest(unittest.TestCase):
         return run
 
     def enter_plaintext(self, run):
-        run.exchange("\r", KEY_PROMPT + "\r\n")
+        run.exchange("\r", b"\r\n" + line(KEY_PROMPT))
 
     def recalled_plaintext(self, run, expected):
         """At the key prompt: Ctrl-F must bring back `expected`, the plaintext line."""
-        self.assertEqual(run.exchange("\x06" + SENTINEL, SENTINEL),
-                         echo_of(expected + SENTINEL))
+        run.exchange("\x06" + SENTINEL, written(expected + SENTINEL))
 
     def finish(self, run, key_rest="\r"):
         run.send(key_rest)
@@ -104,20 +89,17 @@ class LineEditorTest(unittest.TestCase):
 
     def test_the_127th_character_is_ignored_without_echo(self):
         run = self.pty()
-        line = ("abcdefghijklmnopqrstuvwxyz" * 5)[:LIMIT]
-        self.assertEqual(run.exchange(line, line[80:]), echo_of(line))
-        # Neither the extra key nor the line's end makes a sound or shows anything;
+        # The alphabet repeats: the tail of the echo shows up part of the way too.
+        text = ("abcdefghijklmnopqrstuvwxyz" * 5)[:LIMIT]
+        run.exchange(text, written(text))
+        # Neither the extra keys nor the line's end makes a sound or shows anything;
         # Backspace then removes the 126th character and the next key takes its place.
-        written = run.exchange("XY\x7f" + SENTINEL, SENTINEL)
-        self.assertNotIn(b"X", written)
-        self.assertNotIn(b"Y", written)
-        self.assertNotIn(b"\x07", written)
+        run.exchange("XY\x7f" + SENTINEL, b"\b \b" + SENTINEL.encode())
         self.enter_plaintext(run)
         # The line holds 126 characters, the last one typed after the Backspace.
-        self.assertEqual(run.exchange("\x06", line[80:125] + SENTINEL),
-                         echo_of(line[:125] + SENTINEL))
+        run.exchange("\x06", written(text[:125] + SENTINEL))
         # The key line is full as well.
-        self.assertNotIn(b"Z", run.exchange("Z\x7f", "\b \b"))
+        run.exchange("Z\x7f", b"\b \b")
         self.finish(run)
 
     def test_the_limit_on_the_screen(self):
@@ -129,18 +111,17 @@ class LineEditorTest(unittest.TestCase):
         run.send_keys("BSpace")
         run.wait_cursor((LIMIT - 81, 2))
         run.send_text("Q")
-        run.wait_cursor((LIMIT - 80, 2))
-        self.assertEqual(run.screen()[1:4], [line[:80], line[80:125] + "Q", ""])
+        run.wait_rows(1, [line[:80], line[80:125] + "Q", ""], cursor=(LIMIT - 80, 2))
 
     def test_backspace_keys_remove_the_last_character(self):
         for name, key in [("DEL", "\x7f"), ("BS", "\x08"), ("Ctrl-S", "\x13")]:
             with self.subTest(name):
                 run = self.pty()
-                run.exchange("abc", "c")
-                self.assertEqual(run.exchange(key + key + "d", "d"), b"\b \b\b \bd")
+                run.exchange("abc", "abc")
+                run.exchange(key + key + "d", b"\b \b\b \bd")
                 # On an empty line it does nothing at all.
                 run.exchange(key + key, "\b \b\b \b")
-                self.assertEqual(run.exchange(key + "e", "e"), b"e")
+                run.exchange(key + "e", "e")
                 self.enter_plaintext(run)
                 self.recalled_plaintext(run, "e")
                 self.finish(run)
@@ -152,8 +133,7 @@ class LineEditorTest(unittest.TestCase):
         for key, column in [("BSpace", 5), ("C-h", 4), ("C-s", 3)]:
             with self.subTest(key):
                 run.send_keys(key)
-                run.wait_cursor((column, 1))
-                self.assertEqual(run.screen()[1], "abcdef"[:column])
+                run.wait_rows(1, ["abcdef"[:column]], cursor=(column, 1))
 
     def test_esc_and_ctrl_a_clear_the_line(self):
         for key, tmux_key in [("\x1b", "Escape"), ("\x01", "C-a")]:
@@ -163,43 +143,40 @@ class LineEditorTest(unittest.TestCase):
                 run.wait_cursor((11, 1))
                 run.send_keys(tmux_key)
                 # Wait for the cleared line: an Esc followed at once by a key is Alt+key.
-                run.wait_cursor((0, 1))
-                self.assertEqual(run.screen()[1], "")
+                run.wait_rows(1, [""], cursor=(0, 1))
                 run.send_text("x")
-                run.wait_cursor((1, 1))
-                self.assertEqual(run.screen()[1], "x")
+                run.wait_rows(1, ["x"], cursor=(1, 1))
                 run.send_keys("Enter")
                 run.wait_for_text(KEY_PROMPT)
                 # The line holds only what was typed after the clear.
                 run.send_keys("C-f")
-                run.wait_cursor((1, 3))
-                self.assertEqual(run.screen()[3], "x")
+                run.wait_rows(3, ["x"], cursor=(1, 3))
 
     def test_ctrl_a_on_an_empty_line_writes_nothing(self):
         run = self.pty()
-        self.assertEqual(run.exchange("\x01\x01f", "f"), b"f")
+        run.exchange("\x01\x01f", "f")
 
     def test_recall_across_lines(self):
         run = self.pty()
         # Nothing to recall before the first line.
-        self.assertEqual(run.exchange("\x06\x04a", "a"), b"a")
+        run.exchange("\x06\x04a", "a")
         run.exchange("lma fa", "lma fa")
         self.enter_plaintext(run)
         # One character, then up to the previous line's end.
-        self.assertEqual(run.exchange("\x04", "a"), b"a")
-        self.assertEqual(run.exchange("\x04", "l"), b"l")
-        self.assertEqual(run.exchange("\x06", "ma fa"), b"ma fa")
-        self.assertEqual(run.exchange("\x06" + SENTINEL, SENTINEL), SENTINEL.encode())
+        run.exchange("\x04", "a")
+        run.exchange("\x04", "l")
+        run.exchange("\x06", "ma fa")
+        run.exchange("\x06" + SENTINEL, SENTINEL)
         # Removed characters come back; the line grown past the old end moves the limit.
         run.exchange("\x7f\x7f\x7f", "\b \b" * 3)
-        self.assertEqual(run.exchange("\x06", "fa|"), b"fa|")
-        run.exchange("Kulcs", "s")
+        run.exchange("\x06", "fa|")
+        run.exchange("Kulcs", "Kulcs")
         run.exchange("\x01", "\b \b" * len("alma fa|Kulcs"))
-        self.assertEqual(run.exchange("\x06", "Kulcs"), b"alma fa|Kulcs")
+        run.exchange("\x06", "alma fa|Kulcs")
         run.send("\r")
         run.expect(AT_FINAL_PROMPT)
         # At the final prompt the key comes back as typed, not upper-cased.
-        self.assertEqual(run.exchange("\x06", "Kulcs"), b"alma fa|Kulcs")
+        run.exchange("\x06", "alma fa|Kulcs")
         run.send("\r")
         self.assertEqual(run.wait(), 0)
         self.assertEqual(run.stty_now(), run.stty_before)
@@ -208,22 +185,21 @@ class LineEditorTest(unittest.TestCase):
         # After a short key line the buffer still holds the tail of the longer
         # plaintext; at the final prompt it lies past the recall limit.
         run = self.pty()
-        run.exchange("abcdefghij", "j")
+        run.exchange("abcdefghij", "abcdefghij")
         self.enter_plaintext(run)
         run.send("xy\r")
         run.expect(AT_FINAL_PROMPT)
         run.exchange("xyzw", "xyzw")
-        self.assertEqual(run.exchange("\x06\x04" + SENTINEL, SENTINEL), SENTINEL.encode())
+        run.exchange("\x06\x04" + SENTINEL, SENTINEL)
         run.send("\r")
         self.assertEqual(run.wait(), 0)
 
     def test_ignored_keys_write_nothing_and_leave_the_line(self):
         run = self.pty()
-        run.exchange("ab", "b")
+        run.exchange("ab", "ab")
         for name, key in IGNORED_KEY_BYTES:
             with self.subTest(name):
-                self.assertEqual(run.exchange(key + SENTINEL.encode(), SENTINEL),
-                                 SENTINEL.encode())
+                run.exchange(key + SENTINEL.encode(), SENTINEL)
         self.enter_plaintext(run)
         self.recalled_plaintext(run, "ab" + SENTINEL * len(IGNORED_KEY_BYTES))
         self.finish(run)
@@ -234,13 +210,11 @@ class LineEditorTest(unittest.TestCase):
         run.wait_cursor((2, 1))
         run.send_keys(*IGNORED_TMUX_KEYS)
         run.send_text("c")
-        run.wait_cursor((3, 1))
-        self.assertEqual(run.screen()[:3], [PLAINTEXT_PROMPT, "abc", ""])
+        run.wait_rows(0, [PLAINTEXT_PROMPT, "abc", ""], cursor=(3, 1))
         run.send_keys("Enter")
         run.wait_for_text(KEY_PROMPT)
         run.send_keys("C-f")
-        run.wait_cursor((3, 3))
-        self.assertEqual(run.screen()[3], "abc")
+        run.wait_rows(3, ["abc"], cursor=(3, 3))
 
     def test_backspace_across_a_wrapped_row(self):
         width = 40
@@ -259,17 +233,14 @@ class LineEditorTest(unittest.TestCase):
         for key, cursor, rows in steps:
             with self.subTest(key=key, cursor=cursor):
                 run.send_keys(key)
-                run.wait_cursor(cursor)
-                self.assertEqual(run.screen()[1:3], rows)
+                run.wait_rows(1, rows, cursor=cursor)
         # The next keys land on the cells the removals left.
         run.send_text("yz")
-        run.wait_cursor((0, 2))
-        self.assertEqual(run.screen()[1:3], [line[:width - 2] + "yz", ""])
+        run.wait_rows(1, [line[:width - 2] + "yz", ""], cursor=(0, 2))
         run.send_text("!")
         run.wait_cursor((1, 2))
         run.send_keys("Escape")
-        run.wait_cursor((0, 1))
-        self.assertEqual(run.screen()[1:3], ["", ""])
+        run.wait_rows(1, ["", ""], cursor=(0, 1))
 
 
 if __name__ == "__main__":

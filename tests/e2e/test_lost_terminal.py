@@ -14,7 +14,7 @@ import shutil
 import time
 import unittest
 
-from harness import CIPHER_HEADING, KEY_PROMPT, PLAINTEXT_PROMPT, PtyRun, TmuxRun, make_workdir
+from harness import PLAINTEXT_PROMPT, PtyRun, TmuxRun, make_workdir, type_partly
 from job_control import Job, process_state
 
 NOT_SPINNING = 0.5  # CPU seconds
@@ -30,19 +30,6 @@ def reap(run, timeout=10.0):
             return run.proc.returncode, usage.ru_utime + usage.ru_stime
         time.sleep(0.01)
     raise AssertionError("the program did not end after its terminal went away")
-
-
-def type_partly(run, stage):
-    """Brings the dialogue to a prompt and types part of a line there."""
-    run.expect(PLAINTEXT_PROMPT.encode())
-    if stage in ("key", "final"):
-        run.send("alma\r")
-        run.expect(KEY_PROMPT.encode())
-    if stage == "final":
-        run.send("kulcs\r")
-        run.expect(CIPHER_HEADING.encode())
-    run.send("ab")
-    run.expect(b"ab")
 
 
 class PseudoTerminalClosed(unittest.TestCase):

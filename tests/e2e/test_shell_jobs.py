@@ -34,14 +34,19 @@ class ShellJobs(unittest.TestCase):
         """`stty -g` of the pane as the shell sees it, taken by the shell itself."""
         path = os.path.join(self.workdir, name)
         self.command("stty -g > %s" % name)
-        self.assertTrue(wait_until(lambda: os.path.exists(path) and open(path).read().strip()))
+        # The shell makes the file before stty writes to it: wait for the whole line.
+        self.assertTrue(wait_until(lambda: os.path.exists(path)
+                                   and open(path).read().endswith("\n")))
         with open(path) as f:
             return f.read().strip()
 
     def program_pid(self):
-        """The program, as the child of this pane's shell (other tests run it too)."""
+        """The program, as the child of this pane's shell (other tests run it too).
+
+        Found by its name: a command run before it (stty) may not be reaped yet."""
         shell = self.pane.pid_of_program()  # the pane's script runs the shell
-        children = wait_until(lambda: subprocess.run(["pgrep", "-P", str(shell)],
+        name = os.path.basename(os.environ["VIGENERE_BIN"])[:15]
+        children = wait_until(lambda: subprocess.run(["pgrep", "-x", "-P", str(shell), name],
                                                      capture_output=True, text=True).stdout.split())
         self.assertTrue(children, "the program is not running")
         return int(children[-1])
@@ -57,10 +62,10 @@ class ShellJobs(unittest.TestCase):
         self.pane.wait_for_text(KEY_PROMPT)
         self.pane.send_text("kulcs")
         self.pane.send_keys("Enter")
-        self.pane.wait_for_text("KFXC")  # ALMA under KULCS
+        self.pane.wait_screen(lambda rows: "KFXC" in rows)  # ALMA under KULCS
         self.pane.send_keys("Enter")
         self.command("echo status=$?")
-        self.pane.wait_for_text("status=0")
+        self.pane.wait_screen(lambda rows: "status=0" in rows)
 
     def test_started_in_the_background_it_waits_for_the_foreground(self):
         before = self.settings(".s0")
@@ -71,7 +76,8 @@ class ShellJobs(unittest.TestCase):
         # The shell's terminal is as it was, and the shell still runs commands.
         self.assertEqual(self.settings(".s1"), before)
         self.command("echo still-here")
-        self.pane.wait_for_text("still-here")
+        # A row of its own: the command line the shell echoes shows the text too.
+        self.pane.wait_screen(lambda rows: "still-here" in rows)
         self.assertFalse(any(PLAINTEXT_PROMPT in row for row in self.pane.screen()))
 
         self.command("fg")
@@ -103,7 +109,7 @@ class ShellJobs(unittest.TestCase):
         self.pane.wait_for_text(PLAINTEXT_PROMPT)
         pid = self.program_pid()
         self.pane.send_text("al")
-        self.pane.wait_for_text("al")
+        self.pane.wait_rows(1, ["al"], cursor=(2, 1))
         os.kill(pid, signal.SIGTSTP)  # from outside: Ctrl-Z is an ignored key
         self.pane.wait_for_text("Stopped")
         self.assertEqual(self.settings(".s1"), before)
@@ -142,7 +148,7 @@ class ShellJobs(unittest.TestCase):
         self.assertTrue(any("Stopped" in shown for shown in rows[2:row]))
         self.pane.wait_cursor((3, row))
         self.pane.send_keys("BSpace")
-        self.pane.wait_cursor((2, row))
+        self.pane.wait_rows(row, ["al"], cursor=(2, row))
         self.pane.send_text("ma")
         self.pane.send_keys("Enter")
         self.pane.wait_for_text(KEY_PROMPT)

@@ -15,8 +15,9 @@ import signal
 import time
 import unittest
 
-from harness import (ANNOUNCEMENT, CIPHER_HEADING, KEY_PROMPT, PLAINTEXT_PROMPT, PtyRun, TmuxRun,
-                     make_workdir, reading_file, wait_until)
+from harness import (ANNOUNCEMENT, AT_FINAL_PROMPT, CIPHER_HEADING, KEY_PROMPT,
+                     PLAINTEXT_PROMPT, PtyRun, TmuxRun, line, make_workdir,
+                     reading_file, type_partly, wait_until, window_size, written)
 from job_control import Job, is_raw, process_state, write_script
 
 
@@ -27,24 +28,6 @@ from job_control import Job, is_raw, process_state, write_script
 # still be in when the stop comes, and then finish within the test's wait.
 ENDLESS_TABLE_SIZE = 16 << 30
 SLOW_TABLE_SIZE = 400 << 20
-
-
-def written(text, width, column=0):
-    """The bytes the console writes for `text` from `column`: every glyph in the
-    last column is followed at once by CR LF."""
-    out = b""
-    for character in text:
-        out += character.encode()
-        column += 1
-        if column == width:
-            out += b"\r\n"
-            column = 0
-    return out
-
-
-def line(text, width):
-    """A writeLine of `text` from the first column."""
-    return written(text, width) + b"\r\n"
 
 
 def vigenere(text, key):
@@ -73,25 +56,13 @@ class TerminationSignals(unittest.TestCase):
         self.workdir = make_workdir()
         self.addCleanup(shutil.rmtree, self.workdir, True)
 
-    def reach(self, run, stage):
-        """Brings the dialogue to a prompt and types part of a line there."""
-        run.expect(PLAINTEXT_PROMPT.encode())
-        if stage in ("key", "final"):
-            run.send("alma\r")
-            run.expect(KEY_PROMPT.encode())
-        if stage == "final":
-            run.send("kulcs\r")
-            run.expect(CIPHER_HEADING.encode())
-        run.send("ab")
-        run.expect(b"ab")
-
     def test_at_every_prompt(self):
         for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
             for stage in ("plaintext", "key", "final"):
                 with self.subTest(signal=number.name, stage=stage):
                     run = PtyRun(self.workdir)
                     try:
-                        self.reach(run, stage)
+                        type_partly(run, stage)
                         shown = len(run.output)
                         run.signal(number)
                         self.assertEqual(run.wait(), 255)
@@ -111,7 +82,7 @@ class TerminationSignals(unittest.TestCase):
             with self.subTest(signal=number.name):
                 run = PtyRun(self.workdir, program=program)
                 try:
-                    self.reach(run, "key")
+                    type_partly(run, "key")
                     run.signal(number)
                     self.assertEqual(run.wait(), -number)
                     self.assertEqual(run.stdout, b"")
@@ -185,8 +156,9 @@ class StopAndContinue(unittest.TestCase):
         self.assertTrue(wait_until(lambda: is_raw(self.run.settings_now())),
                         "raw mode did not come back after SIGCONT")
 
-    def finish(self, plaintext, key):
-        self.run.send(key + "\r")
+    def finish(self, plaintext, key, rest=None):
+        """Types the rest of the key (all of it unless told) and Enter, and ends the dialogue."""
+        self.run.send((key if rest is None else rest) + "\r")
         normalized = plaintext.upper()
         self.run.expect(line(ANNOUNCEMENT, 80) + line(normalized, 80) + line(CIPHER_HEADING, 80)
                         + line(vigenere(normalized, key.upper()), 80))
@@ -196,23 +168,19 @@ class StopAndContinue(unittest.TestCase):
 
     def test_stop_at_prompts_keeps_the_line(self):
         self.start()
-        self.run.expect(PLAINTEXT_PROMPT.encode())
-        self.run.send("alma")
-        self.run.expect(b"alma")
+        self.run.expect(line(PLAINTEXT_PROMPT))
+        self.run.exchange("alma", "alma")
         self.stop_and_continue(1)
         self.run.send("fa\r")
-        self.run.expect(KEY_PROMPT.encode())
-        self.run.send("ku")
-        self.run.expect(KEY_PROMPT.encode() + b"\r\nku")
+        self.run.expect(line(KEY_PROMPT))
+        self.run.exchange("ku", "ku")
         self.stop_and_continue(2)
-        self.run.send("lcs")
-        self.finish("almafa", "kulcs")
+        self.finish("almafa", "kulcs", rest="lcs")
 
     def test_continue_without_a_stop_changes_nothing(self):
         self.start()
-        self.run.expect(PLAINTEXT_PROMPT.encode())
-        self.run.send("al")
-        self.run.expect(b"al")
+        self.run.expect(line(PLAINTEXT_PROMPT))
+        self.run.exchange("al", "al")
         # A process that is not stopped reports no continue; it only takes the signal.
         os.kill(self.pid, signal.SIGCONT)
         self.run.send("ma\r")
@@ -234,11 +202,12 @@ class StopAndContinue(unittest.TestCase):
         self.assertEqual(self.run.stty_now(), self.run.stty_before)
         os.kill(self.pid, signal.SIGCONT)
         self.job.wait_event("continued")
+        # Raw mode comes back at the first key wait, after this prompt is written.
         self.run.expect(PLAINTEXT_PROMPT.encode(), timeout=60)
         self.assertTrue(wait_until(lambda: is_raw(self.run.settings_now())),
                         "raw mode did not come back at the first key wait")
         self.run.send("alma\rkulcs\r")
-        self.run.expect(line(CIPHER_HEADING, 80))
+        self.run.expect(AT_FINAL_PROMPT)
         self.run.send("\r")
         self.assertEqual(self.run.wait(), 0)
         self.assertEqual(self.run.stty_now(), self.run.stty_before)
@@ -283,16 +252,11 @@ class Resize(unittest.TestCase):
                 run = PtyRun(self.workdir, cols=before)
                 try:
                     run.expect(line(PLAINTEXT_PROMPT, before))
-                    run.send("a" * typed_before)
-                    run.expect(line(PLAINTEXT_PROMPT, before) + written("a" * typed_before, before))
+                    run.exchange("a" * typed_before, written("a" * typed_before, before))
                     run.resize(25, after)
                     width = after or 80
                     column = min(typed_before % before, width - 1)
-                    mark = len(run.output)
-                    run.send("b" * typed_after)
-                    echo = written("b" * typed_after, width, column)
-                    run.expect(echo)
-                    self.assertEqual(run.output[mark:], echo)
+                    run.exchange("b" * typed_after, written("b" * typed_after, width, column))
                     run.send("\r")
                     run.expect(line(KEY_PROMPT, width))
                     run.send("k\r")
@@ -311,13 +275,15 @@ class Resize(unittest.TestCase):
         tmux.send_text("a" * 10)
         tmux.wait_cursor((10, 1))
         tmux.tmux("resize-window", "-x", "20", "-y", "12")
-        wait_until(lambda: tmux.tmux("display-message", "-p", "#{window_width}").strip() == "20")
+        # The pane's terminal itself, which the program asks, not tmux's window.
+        pane_tty = tmux.tmux("display-message", "-p", "#{pane_tty}").strip()
+        self.assertTrue(wait_until(lambda: window_size(pane_tty) == (12, 20)),
+                        "the pane kept its size: %r" % (window_size(pane_tty),))
         tmux.send_text("b" * 15)
         # The terminal may rewrap the rows drawn before; the line is found by its text.
         rows = tmux.wait_screen(lambda rows: "a" * 10 + "b" * 10 in rows)
         row = rows.index("a" * 10 + "b" * 10)
-        self.assertEqual(rows[row + 1], "b" * 5)
-        tmux.wait_cursor((5, row + 1))
+        tmux.wait_rows(row, ["a" * 10 + "b" * 10, "b" * 5], cursor=(5, row + 1))
         tmux.send_keys("Enter")
         tmux.wait_screen(lambda rows: rows[row + 2:row + 4] == ["Adja meg a kulcsszöv", "eget!"])
         tmux.send_text("k")

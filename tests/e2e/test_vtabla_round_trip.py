@@ -11,8 +11,8 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import (ANNOUNCEMENT, CIPHER_HEADING, KEY_PROMPT, PLAINTEXT_PROMPT, PROGRAM,
-                     SHIPPED_TABLE, PtyRun)
+from harness import (ANNOUNCEMENT, AT_FINAL_PROMPT, CIPHER_HEADING, KEY_PROMPT,
+                     PLAINTEXT_PROMPT, PROGRAM, SHIPPED_TABLE, PtyRun)
 
 VTABLA = os.environ.get("VTABLA_BIN") or os.path.join(os.path.dirname(PROGRAM), "vtabla")
 
@@ -54,7 +54,7 @@ class RoundTripTest(unittest.TestCase):
         run.send(text + "\r")
         run.expect(KEY_PROMPT.encode())
         run.send(key + "\r")
-        run.expect(re.compile(re.escape(CIPHER_HEADING.encode()) + rb"\r\n.*\r\n"))
+        run.expect(AT_FINAL_PROMPT)
         run.send("\r")
         self.assertEqual(run.wait(), 0)
         return line_after(run.output, ANNOUNCEMENT), line_after(run.output, CIPHER_HEADING)
