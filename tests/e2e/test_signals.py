@@ -16,18 +16,17 @@ import time
 import unittest
 
 from harness import (ANNOUNCEMENT, AT_FINAL_PROMPT, CIPHER_HEADING, KEY_PROMPT,
-                     PLAINTEXT_PROMPT, PtyRun, TmuxRun, line, make_workdir,
+                     PLAINTEXT_PROMPT, PtyRun, TmuxRun, file_position, line, make_workdir,
                      reading_file, type_partly, wait_until, window_size, written)
 from job_control import Job, is_raw, process_state, write_script
 
 
-# Large enough that reading it (128 bytes a read, no CR in it) lasts far longer
-# than a signal takes to arrive; sparse, so it costs no disk.
-# Sparse table files that keep the loader busy: one that an interrupted load
-# never gets through (minutes of reading), and one that a stopped load must
-# still be in when the stop comes, and then finish within the test's wait.
+# Sparse table files (no CR in them, read 128 bytes at a time) that keep the
+# loader busy and cost no disk: one that an interrupted load never gets through
+# (minutes of reading), and one whose load lasts far longer than a signal takes
+# to arrive, yet ends soon after it is let go on.
 ENDLESS_TABLE_SIZE = 16 << 30
-SLOW_TABLE_SIZE = 400 << 20
+SLOW_TABLE_SIZE = 32 << 20
 
 
 def vigenere(text, key):
@@ -197,6 +196,11 @@ class StopAndContinue(unittest.TestCase):
         self.assertTrue(wait_until(lambda: reading_file(self.pid, "vtabla.dat")))
         os.kill(self.pid, signal.SIGTSTP)
         self.job.wait_event("stopped %d" % signal.SIGTSTP)
+        # Stopped inside the load: the table is still open and not read to its end.
+        # A stop put off to the first key wait would come with the table closed.
+        position = file_position(self.pid, "vtabla.dat")
+        self.assertIsNotNone(position, "the load was over before the stop took effect")
+        self.assertLess(position, SLOW_TABLE_SIZE)
         self.run.read_available(0.05)
         self.assertNotIn(PLAINTEXT_PROMPT.encode(), self.run.output)
         self.assertEqual(self.run.stty_now(), self.run.stty_before)
