@@ -190,7 +190,8 @@ class PtyRun:
 
         The wait is for the whole of `expected`, never for how it ends: a read
         may stop anywhere, and a text that repeats ends the same way halfway.
-        Anything else written, before, instead or beyond, fails the check.
+        Anything else written first or in its place fails the check; what comes
+        after it is left for the next step, whose own check then sees it.
         """
         if isinstance(expected, str):
             expected = expected.encode("utf-8")
