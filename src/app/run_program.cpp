@@ -10,7 +10,7 @@
 #include "app/process_signals.hpp"
 #include "app/runtime_error_stop.hpp"
 #include "app/tty_terminal.hpp"
-#include "app/write_all.hpp"
+#include "posix/write_all.hpp"
 #include "cipher/encode_text.hpp"
 #include "cipher/load_substitution_table.hpp"
 #include "cipher/normalize_plaintext.hpp"

@@ -3,7 +3,8 @@
 #include <unistd.h>
 
 #include "app/process_signals.hpp"
-#include "app/write_all.hpp"
+#include "posix/write_all.hpp"
+#include "text/hex_digits.hpp"
 
 namespace vigenere {
 
@@ -16,9 +17,8 @@ void append(ReportLine& line, std::string_view text) {
 }
 
 void appendHex4(ReportLine& line, std::uint16_t value) {
-    constexpr std::string_view Digits = "0123456789ABCDEF";
     for (int shift = 12; shift >= 0; shift -= 4) {
-        line.bytes[line.size++] = Digits[(value >> shift) & 0xF];
+        line.bytes[line.size++] = HexDigits[(value >> shift) & 0xF];
     }
 }
 

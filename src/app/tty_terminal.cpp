@@ -10,7 +10,7 @@
 #include <cerrno>
 
 #include "app/process_signals.hpp"
-#include "app/write_all.hpp"
+#include "posix/write_all.hpp"
 
 namespace vigenere {
 

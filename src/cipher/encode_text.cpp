@@ -28,7 +28,7 @@ ShortText encodeText(ShortText plaintext, ShortText key, const SubstitutionTable
     }
     ShortText stream = buildKeyStream(keyLetters, static_cast<std::int16_t>(text.length));
     for (std::size_t position = 1; position <= text.length; ++position) {
-        out.bytes[position - 1] = cellAt(table, text.at(position), stream.at(position));
+        out.bytes[position - 1] = cellAtLetters(table, text.at(position), stream.at(position));
     }
     out.length = text.length;
     return out;

@@ -1,5 +1,6 @@
 #include "cipher/file_error_codes.hpp"
 
+#include <array>
 #include <cerrno>
 
 namespace vigenere {
@@ -31,6 +32,35 @@ ResultCode fileErrorCode(FileOperation operation, int systemError) {
         default:
             return GeneralFailure;
     }
+}
+
+namespace {
+
+struct CodeWords {
+    ResultCode code;
+    std::string_view words;
+};
+
+constexpr std::array<CodeWords, 8> Words = {{
+    {FileNotFound, "file not found"},
+    {PathNotFound, "path not found"},
+    {NoHandleFree, "no file handle free"},
+    {AccessDenied, "access denied"},
+    {InvalidHandle, "invalid handle"},
+    {DriveNotReady, "drive not ready"},
+    {ReadFault, "read fault"},
+    {GeneralFailure, "general failure"},
+}};
+
+}  // namespace
+
+std::string_view fileErrorWords(ResultCode code) {
+    for (const CodeWords& each : Words) {
+        if (each.code == code) {
+            return each.words;
+        }
+    }
+    return "file error";
 }
 
 }  // namespace vigenere

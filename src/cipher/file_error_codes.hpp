@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "text/result_code.hpp"
 
 namespace vigenere {
@@ -19,5 +21,9 @@ inline constexpr ResultCode InvalidHandle = 6;
 inline constexpr ResultCode DriveNotReady = 152;
 inline constexpr ResultCode ReadFault = 161;
 inline constexpr ResultCode GeneralFailure = 162;
+
+// What a code means, in the words of those services: "file not found".
+// These eight are every code fileErrorCode gives.
+std::string_view fileErrorWords(ResultCode code);
 
 }  // namespace vigenere

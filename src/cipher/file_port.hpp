@@ -17,6 +17,9 @@ using FileHandle = int;
 struct FileOpen {
     ResultCode code;
     FileHandle handle;
+    // With AccessDenied: the name is a directory, FIFO, socket or device, which
+    // is refused before the permissions are even asked.
+    bool notRegularFile = false;
 };
 
 struct FileRead {

@@ -33,7 +33,7 @@ FileOpen PosixFilePort::openForReading(std::string_view name) {
     // What the name is decides first, before anything is opened: opening a
     // device can do something of its own (a serial line, a tape).
     if (existsAsNonRegular(path.data())) {
-        return {AccessDenied, -1};
+        return {AccessDenied, -1, true};
     }
 
     // O_NONBLOCK: opening a FIFO must not wait for a writer. O_NOCTTY: a
@@ -47,7 +47,7 @@ FileOpen PosixFilePort::openForReading(std::string_view name) {
         int error = errno;
         // The name may have been replaced since the look above.
         if (existsAsNonRegular(path.data())) {
-            return {AccessDenied, -1};
+            return {AccessDenied, -1, true};
         }
         return {fileErrorCode(FileOperation::open, error), -1};
     }
@@ -61,7 +61,7 @@ FileOpen PosixFilePort::openForReading(std::string_view name) {
     }
     if (!S_ISREG(status.st_mode)) {
         ::close(fd);
-        return {AccessDenied, -1};
+        return {AccessDenied, -1, true};
     }
     return {Success, fd};
 }

@@ -9,7 +9,8 @@ namespace vigenere {
 
 inline constexpr int LetterCount = 26;
 
-constexpr bool isLetter(std::uint8_t byte) { return byte >= 'A' && byte <= 'Z'; }
+// The table's letters are the 26 capitals only; small letters are other bytes.
+constexpr bool isCapitalLetter(std::uint8_t byte) { return byte >= 'A' && byte <= 'Z'; }
 
 // 26 x 26 cells, row A first and within a row the columns A to Z. The row is a
 // letter of the text, the column a letter of the key. A cell holds whatever
@@ -25,14 +26,14 @@ constexpr std::size_t cellIndexOf(int rowIndex, int columnIndex) {
     return static_cast<std::size_t>(rowIndex) * LetterCount + static_cast<std::size_t>(columnIndex);
 }
 
-// Both coordinates must be letters.
-constexpr std::size_t cellIndex(std::uint8_t row, std::uint8_t column) {
-    return cellIndexOf(row - 'A', column - 'A');
+// The same with the row and column as capital letters ('A' to 'Z').
+constexpr std::size_t cellIndexOfLetters(std::uint8_t rowLetter, std::uint8_t columnLetter) {
+    return cellIndexOf(rowLetter - 'A', columnLetter - 'A');
 }
 
-constexpr std::uint8_t cellAt(const SubstitutionTable& table, std::uint8_t row,
-                              std::uint8_t column) {
-    return table.cells[cellIndex(row, column)];
+constexpr std::uint8_t cellAtLetters(const SubstitutionTable& table, std::uint8_t rowLetter,
+                                     std::uint8_t columnLetter) {
+    return table.cells[cellIndexOfLetters(rowLetter, columnLetter)];
 }
 
 // The same with the row and column counted from 0, for loops over the table.

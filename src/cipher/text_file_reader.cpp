@@ -13,6 +13,7 @@ ResultCode refillIfSpent(TextFileReader& reader) {
         return Success;
     }
     FileRead got = reader.port->read(reader.handle, reader.buffer);
+    reader.bufferOffset += reader.end;
     reader.position = 0;
     if (got.code != Success) {
         reader.end = 0;
@@ -27,15 +28,14 @@ bool hasByte(const TextFileReader& reader) { return reader.position < reader.end
 
 }  // namespace
 
-ResultCode openFile(TextFileReader& reader, FilePort& port, std::string_view name) {
+FileOpen openFile(TextFileReader& reader, FilePort& port, std::string_view name) {
     FileOpen opened = port.openForReading(name);
-    if (opened.code != Success) {
-        return opened.code;
+    if (opened.code == Success) {
+        reader = TextFileReader{};
+        reader.port = &port;
+        reader.handle = opened.handle;
     }
-    reader = TextFileReader{};
-    reader.port = &port;
-    reader.handle = opened.handle;
-    return Success;
+    return opened;
 }
 
 ByteResult readByte(TextFileReader& reader) {

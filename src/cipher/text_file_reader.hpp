@@ -16,13 +16,15 @@ inline constexpr std::uint8_t EndOfFileByte = ControlByte::EndOfFile;
 
 // One file open for reading, in blocks of up to 128 bytes into its own buffer.
 // position == end means the buffer is spent; atEnd latches the end of the file,
-// so that no read is made once a refill has brought nothing.
+// so that no read is made once a refill has brought nothing. bufferOffset is
+// where the buffer's first byte lies in the file.
 struct TextFileReader {
     static constexpr std::size_t BlockSize = 128;
 
     FilePort* port = nullptr;
     FileHandle handle = -1;
     std::array<std::uint8_t, BlockSize> buffer{};
+    std::uint64_t bufferOffset = 0;
     std::uint16_t position = 0;
     std::uint16_t end = 0;
     bool atEnd = false;
@@ -33,7 +35,8 @@ struct ByteResult {
     ResultCode code;
 };
 
-ResultCode openFile(TextFileReader& reader, FilePort& port, std::string_view name);
+// The open's result as the port gave it; the reader holds the file on success.
+FileOpen openFile(TextFileReader& reader, FilePort& port, std::string_view name);
 
 // The next byte of the file, 0x1A at and after its end (not an error).
 ByteResult readByte(TextFileReader& reader);
@@ -43,5 +46,10 @@ ByteResult readByte(TextFileReader& reader);
 ResultCode skipLine(TextFileReader& reader);
 
 ResultCode closeFile(TextFileReader& reader);
+
+// How many bytes of the file have been consumed.
+inline std::uint64_t offsetOf(const TextFileReader& reader) {
+    return reader.bufferOffset + reader.position;
+}
 
 }  // namespace vigenere

@@ -1,8 +1,13 @@
 #include "vtabla/command_line.hpp"
 
 #include <array>
+#include <optional>
 
 #include "cipher/substitution_table.hpp"
+#include "vtabla/check.hpp"
+#include "vtabla/file_access.hpp"
+#include "vtabla/help_texts.hpp"
+#include "vtabla/tables.hpp"
 
 namespace vtabla {
 
@@ -29,21 +34,95 @@ bool looksLikeOption(std::string_view argument) {
     return argument.size() > 1 && argument.front() == '-';
 }
 
-}  // namespace
-
-std::string_view nameOf(Subcommand subcommand) {
-    for (const NamedSubcommand& named : Subcommands) {
-        if (named.subcommand == subcommand) {
-            return named.name;
-        }
-    }
-    return {};
-}
-
+// Whether the subcommand reads a table file (and so takes one optional FILE).
 bool readsTableFile(Subcommand subcommand) {
     return subcommand == Subcommand::check || subcommand == Subcommand::invert ||
            subcommand == Subcommand::show;
 }
+
+using vigenere::SubstitutionTable;
+
+// The word in quotes, so that an empty one still shows.
+int usageError(Writer& errors, std::string_view what,
+               std::optional<std::string_view> word = std::nullopt) {
+    put(errors, "vtabla: ");
+    put(errors, what);
+    if (word) {
+        put(errors, " '");
+        put(errors, *word);
+        put(errors, "'");
+    }
+    put(errors, "\n");
+    put(errors, Usage);
+    return StatusTrouble;
+}
+
+// A status that says the work is done only once the output is out.
+int finish(Writer& out, Writer& errors, int status) {
+    if (!flush(out)) {
+        put(errors, "vtabla: cannot write to standard output\n");
+        return StatusTrouble;
+    }
+    return status;
+}
+
+int writeTable(Writer& out, Writer& errors, const SubstitutionTable& table) {
+    putTableFile(out, table);
+    return finish(out, errors, StatusDone);
+}
+
+int check(std::string_view fileName, const LoadedTable& loaded, Writer& out, Writer& errors) {
+    LayoutScan scan;
+    if (!scanOrReport(fileName, errors, loaded.trace, scan)) {
+        return StatusTrouble;
+    }
+    bool passed = putCheckReport(out, fileName, scan, loaded.table);
+    return finish(out, errors, passed ? StatusDone : StatusFound);
+}
+
+int invert(std::string_view fileName, const SubstitutionTable& table, Writer& out, Writer& errors) {
+    std::optional<SubstitutionTable> inverse = invertTable(table);
+    if (inverse) {
+        return writeTable(out, errors, *inverse);
+    }
+    for (int column = 0; column < vigenere::LetterCount; ++column) {
+        if (isPermutation(censusOf(table, column))) {
+            continue;
+        }
+        put(errors, "vtabla: ");
+        put(errors, fileName);
+        put(errors, ": column ");
+        putLetter(errors, column);
+        put(errors, " is not a permutation of A to Z (");
+        putColumnDefects(errors, table, column);
+        put(errors, ")\n");
+    }
+    put(errors, "vtabla: ");
+    put(errors, fileName);
+    put(errors,
+        ": no decoding table: a cipher letter of such a column stands for no text "
+        "letter or for more than one\n");
+    return StatusFound;
+}
+
+// The subcommands that read a table file; the load is the same for all three.
+int runOnTableFile(const CommandLine& line, Writer& out, Writer& errors) {
+    // Static: the table and its trace are too big to be welcome on the stack.
+    static LoadedTable loaded;
+    if (!loadOrReport(line.file, errors, loaded)) {
+        return StatusTrouble;
+    }
+    if (line.subcommand == Subcommand::check) {
+        return check(line.file, loaded, out, errors);
+    }
+    if (line.subcommand == Subcommand::invert) {
+        return invert(line.file, loaded.table, out, errors);
+    }
+    putGrid(out, line.file, loaded.table);
+    return finish(out, errors, StatusDone);
+}
+
+}  // namespace
 
 CommandLine parseCommandLine(std::span<const char* const> arguments) {
     CommandLine line;
@@ -103,6 +182,39 @@ CommandLine parseCommandLine(std::span<const char* const> arguments) {
     }
     line.parse = Parse::run;
     return line;
+}
+
+int runCommandLine(const CommandLine& line, Writer& out, Writer& errors) {
+    switch (line.parse) {
+        case Parse::missingCommand:
+            return usageError(errors, "no command given");
+        case Parse::unknownCommand:
+            return usageError(errors, "unknown command", line.word);
+        case Parse::unknownOption:
+            return usageError(errors, "unknown option", line.word);
+        case Parse::extraArgument:
+            return usageError(errors, "unexpected argument", line.word);
+        case Parse::help:
+            put(out, helpOf(line.subcommand));
+            return finish(out, errors, StatusDone);
+        case Parse::run:
+            break;
+    }
+    switch (line.subcommand) {
+        case Subcommand::recta:
+            return writeTable(out, errors, rectaTable());
+        case Subcommand::beaufort:
+            return writeTable(out, errors, beaufortTable());
+        case Subcommand::variantBeaufort:
+            return writeTable(out, errors, variantBeaufortTable());
+        case Subcommand::check:
+        case Subcommand::invert:
+        case Subcommand::show:
+            return runOnTableFile(line, out, errors);
+        case Subcommand::none:
+            break;
+    }
+    return usageError(errors, "no command given");
 }
 
 }  // namespace vtabla

@@ -3,6 +3,8 @@
 #include <span>
 #include <string_view>
 
+#include "vtabla/output.hpp"
+
 namespace vtabla {
 
 enum class Subcommand { none, recta, beaufort, variantBeaufort, check, invert, show };
@@ -27,9 +29,12 @@ struct CommandLine {
 // before `--` asks for help; `--` lets a file name start with '-'.
 CommandLine parseCommandLine(std::span<const char* const> arguments);
 
-std::string_view nameOf(Subcommand subcommand);
+inline constexpr int StatusDone = 0;
+inline constexpr int StatusFound = 1;  // check found a problem, invert refused
+inline constexpr int StatusTrouble = 2;
 
-// Whether the subcommand reads a table file (and so takes one optional FILE).
-bool readsTableFile(Subcommand subcommand);
+// Runs a parsed command line; returns the exit status. Results go to `out`,
+// usage errors and the reasons of a failure to `errors`.
+int runCommandLine(const CommandLine& line, Writer& out, Writer& errors);
 
 }  // namespace vtabla

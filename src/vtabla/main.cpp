@@ -3,8 +3,7 @@
 #include <span>
 
 #include "vtabla/command_line.hpp"
-#include "vtabla/subcommands.hpp"
-#include "vtabla/writer.hpp"
+#include "vtabla/output.hpp"
 
 int main(int argc, char** argv) {
     // A reader that goes away is a failed write like any other: status 2 and a

@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <ostream>
 #include <string>
 
 #include "fake_terminal.hpp"
+#include "test_files.hpp"
 #include "text/cp437.hpp"
 
 namespace vigenere {
@@ -70,10 +69,7 @@ const EndingCase EndingCases[] = {
 
 class ConsoleEnding : public ::testing::TestWithParam<EndingCase> {};
 
-std::string contentsOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::contentsOf;
 
 TEST_P(ConsoleEnding, EndsWith255AfterWritingOnlyThis) {
     const std::string path = ::testing::TempDir() + "console_ending_" + GetParam().name;

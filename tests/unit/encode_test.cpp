@@ -6,20 +6,12 @@
 #include <string>
 
 #include "cipher/normalize_plaintext.hpp"
+#include "test_files.hpp"
 
 namespace vigenere {
 namespace {
 
-SubstitutionTable tableOf(int (*cell)(int row, int column)) {
-    SubstitutionTable table;
-    for (int row = 0; row < 26; ++row) {
-        for (int column = 0; column < 26; ++column) {
-            table.cells[static_cast<std::size_t>(row * 26 + column)] =
-                static_cast<std::uint8_t>(cell(row, column));
-        }
-    }
-    return table;
-}
+using testing::tableOf;
 
 // The table the repository ships: row r holds the letters (r + c) mod 26.
 const SubstitutionTable Recta = tableOf([](int r, int c) { return 'A' + (r + c) % 26; });
@@ -75,9 +67,9 @@ TEST(EncodeTable, TheRowIsTheTextLetterAndTheColumnTheKeyLetter) {
 
 TEST(EncodeTable, ACellThatIsNoLetterReachesTheCiphertextUnchanged) {
     SubstitutionTable odd = Recta;
-    odd.cells[cellIndex('A', 'A')] = 0x00;
-    odd.cells[cellIndex('B', 'A')] = 0x0D;
-    odd.cells[cellIndex('C', 'A')] = 0xFF;
+    odd.cells[cellIndexOfLetters('A', 'A')] = 0x00;
+    odd.cells[cellIndexOfLetters('B', 'A')] = 0x0D;
+    odd.cells[cellIndexOfLetters('C', 'A')] = 0xFF;
     EXPECT_EQ(encoded("abcd", "A", odd), std::string("\x00\x0D\xFF"
                                                      "D",
                                                      4));

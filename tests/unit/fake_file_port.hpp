@@ -15,10 +15,11 @@ namespace vigenere::testing {
 // A file held in memory, served in reads of at most `readLimit` bytes, with a
 // failure that can be injected into any one operation.
 class FakeFilePort final : public FilePort {
-  public:
+public:
     std::string content;
     std::size_t readLimit = 128;
     std::optional<ResultCode> openFailure;
+    bool openRefusedAsNoRegularFile = false;
     std::optional<ResultCode> closeFailure;
     // Fails the n-th read (counting from 1) with the given code.
     std::size_t failingRead = 0;
@@ -31,7 +32,7 @@ class FakeFilePort final : public FilePort {
     FileOpen openForReading(std::string_view name) override {
         openedName = std::string(name);
         if (openFailure) {
-            return {*openFailure, -1};
+            return {*openFailure, -1, openRefusedAsNoRegularFile};
         }
         return {Success, 7};
     }
@@ -59,7 +60,7 @@ class FakeFilePort final : public FilePort {
 
     std::string openedName;
 
-  private:
+private:
     std::size_t offset = 0;
 };
 

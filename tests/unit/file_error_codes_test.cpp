@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -40,25 +41,47 @@ TEST(FileErrorCodes, MapsSystemErrorsToTheReportedCodes) {
     }
 }
 
+// Every code the mapping gives has words of its own: a code added to the
+// mapping without them would be told only as "file error".
+TEST(FileErrorCodes, EveryCodeGivenHasItsOwnWords) {
+    for (int error = 1; error < 200; ++error) {
+        for (FileOperation operation :
+             {FileOperation::open, FileOperation::read, FileOperation::close}) {
+            ResultCode code = fileErrorCode(operation, error);
+            EXPECT_NE(fileErrorWords(code), "file error") << "code " << int{code};
+        }
+    }
+    EXPECT_EQ(fileErrorWords(FileNotFound), "file not found");
+    EXPECT_EQ(fileErrorWords(ReadFault), "read fault");
+}
+
 // Real files in a directory of their own: what the system gives for each.
 class PosixFilePortTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         char pattern[] = "/tmp/vigenere-files-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
     }
-    void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
 
     std::string path(const char* name) const { return dir + "/" + name; }
 
-    ResultCode openCode(const std::string& name) {
+    FileOpen openOf(const std::string& name) {
         PosixFilePort files;
         FileOpen opened = files.openForReading(name);
         if (opened.code == Success) {
             files.close(opened.handle);
         }
-        return opened.code;
+        return opened;
+    }
+    ResultCode openCode(const std::string& name) { return openOf(name).code; }
+
+    // Refused as access denied, and said to be no regular file.
+    void expectNoRegularFile(const std::string& name) {
+        FileOpen opened = openOf(name);
+        EXPECT_EQ(opened.code, 5) << name;
+        EXPECT_TRUE(opened.notRegularFile) << name;
     }
 
     std::string dir;
@@ -87,14 +110,14 @@ TEST_F(PosixFilePortTest, MissingNamesGiveNotFoundAndPathNotFound) {
 
 TEST_F(PosixFilePortTest, NamesThatAreNoRegularFileAreRefused) {
     ASSERT_EQ(mkdir(path("directory").c_str(), 0755), 0);
-    EXPECT_EQ(openCode(path("directory")), 5);
+    expectNoRegularFile(path("directory"));
 
     // With no writer a FIFO would block a plain open; it must not.
     ASSERT_EQ(mkfifo(path("fifo").c_str(), 0644), 0);
-    EXPECT_EQ(openCode(path("fifo")), 5);
+    expectNoRegularFile(path("fifo"));
 
     ASSERT_EQ(symlink("/dev/zero", path("zero").c_str()), 0);
-    EXPECT_EQ(openCode(path("zero")), 5);
+    expectNoRegularFile(path("zero"));
 
     int listener = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
@@ -102,7 +125,7 @@ TEST_F(PosixFilePortTest, NamesThatAreNoRegularFileAreRefused) {
     std::string socketPath = path("socket");
     socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
     ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(openCode(socketPath), 5);
+    expectNoRegularFile(socketPath);
     close(listener);
 }
 
@@ -112,7 +135,9 @@ TEST_F(PosixFilePortTest, AnUnreadableFileIsAccessDenied) {
     }
     std::ofstream(path("secret")) << "x";
     ASSERT_EQ(chmod(path("secret").c_str(), 0), 0);
-    EXPECT_EQ(openCode(path("secret")), 5);
+    FileOpen opened = openOf(path("secret"));
+    EXPECT_EQ(opened.code, 5);
+    EXPECT_FALSE(opened.notRegularFile);
 }
 
 }  // namespace

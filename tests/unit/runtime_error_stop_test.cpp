@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <string_view>
+
+#include "test_files.hpp"
 
 namespace vigenere {
 namespace {
@@ -46,10 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, RuntimeErrorReport, ::testing::ValuesIn(ReportCa
                              return "code" + std::to_string(param.param.code);
                          });
 
-std::string contentsOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::contentsOf;
 
 // Standard output goes to a file, so that the child's report can be read back.
 void redirectStandardOutput(const std::string& path) {

@@ -4,33 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "cipher/file_error_codes.hpp"
 #include "cipher/load_substitution_table.hpp"
 #include "cipher/text_file_reader.hpp"
 #include "fake_file_port.hpp"
+#include "test_files.hpp"
 
 namespace vigenere {
 namespace {
 
 using testing::FakeFilePort;
+using testing::rectaFile;
+using testing::rectaLine;
 
 constexpr char Eof = '\x1A';
-
-std::string rectaLine(int row) {
-    std::string line;
-    for (int column = 0; column < 26; ++column) {
-        line += static_cast<char>('A' + (row + column) % 26);
-    }
-    return line;
-}
-
-// 26 lines of the tabula recta, each with the given tail and line end.
-std::string rectaFile(const std::string& lineEnd, const std::string& tail = "") {
-    std::string file;
-    for (int row = 0; row < 26; ++row) {
-        file += rectaLine(row) + tail + lineEnd;
-    }
-    return file;
-}
 
 // The table written out as 26 rows of 26 bytes, so a mismatch shows the row.
 std::vector<std::string> rowsOf(const SubstitutionTable& table) {
@@ -49,19 +36,24 @@ std::vector<std::string> rectaRows() {
     return rows;
 }
 
-struct Failure {
+// The program's stop never returns; this one leaves by an exception, which
+// carries the failure out and leaves the file as the stop found it.
+struct Stopped {
     ResultCode code;
     LoadCheckSite site;
 };
-std::vector<Failure> failures;
 
-void recordFailure(ResultCode code, LoadCheckSite site) { failures.push_back({code, site}); }
+void throwStop(ResultCode code, LoadCheckSite site) { throw Stopped{code, site}; }
 
+// The program's load; the traced one must fill the very same cells.
 std::vector<std::string> load(FakeFilePort& files) {
-    failures.clear();
+    FakeFilePort again = files;
     SubstitutionTable table;
-    loadSubstitutionTable(table, files, recordFailure);
-    EXPECT_TRUE(failures.empty());
+    EXPECT_NO_THROW(loadSubstitutionTable(table, files, throwStop));
+    SubstitutionTable traced;
+    LoadTrace trace;
+    EXPECT_EQ(loadSubstitutionTable(traced, again, trace).code, Success);
+    EXPECT_EQ(traced, table);
     return rowsOf(table);
 }
 
@@ -241,18 +233,72 @@ class TableLoadFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(TableLoadFailure, StopsAtOnceWithTheCodeAndItsCheckSite) {
     FakeFilePort files = GetParam().files;
-    failures.clear();
     SubstitutionTable table;
-    loadSubstitutionTable(table, files, recordFailure);
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].code, GetParam().code);
-    EXPECT_EQ(failures[0].site, GetParam().site);
-    // Nothing more is read once a read has failed, and a stop that returns
-    // leaves no file open behind it.
+    try {
+        loadSubstitutionTable(table, files, throwStop);
+        ADD_FAILURE() << "no stop";
+    } catch (const Stopped& stopped) {
+        EXPECT_EQ(stopped.code, GetParam().code);
+        EXPECT_EQ(stopped.site, GetParam().site);
+    }
+    // Nothing more is read once a read has failed, and the file is still open
+    // when the stop comes (but for a failed close): the end of the process
+    // releases it.
+    if (files.failingRead != 0) {
+        EXPECT_EQ(files.readSizes.size(), files.failingRead);
+    }
+    EXPECT_EQ(files.closed, GetParam().site == LoadCheckSite::close);
+}
+
+TEST_P(TableLoadFailure, TheTracedLoadReturnsTheFailureAndLeavesNoFileOpen) {
+    FakeFilePort files = GetParam().files;
+    SubstitutionTable table;
+    LoadTrace trace;
+    LoadFailure failure = loadSubstitutionTable(table, files, trace);
+    EXPECT_EQ(failure.code, GetParam().code);
+    EXPECT_EQ(failure.site, GetParam().site);
     if (files.failingRead != 0) {
         EXPECT_EQ(files.readSizes.size(), files.failingRead);
     }
     EXPECT_EQ(files.closed, GetParam().site != LoadCheckSite::open);
+}
+
+TEST(TableLoadFailure, TheReasonOfARefusedNameComesBackWithTheFailure) {
+    FakeFilePort files;
+    files.openFailure = AccessDenied;
+    files.openRefusedAsNoRegularFile = true;
+    SubstitutionTable table;
+    LoadTrace trace;
+    LoadFailure failure = loadSubstitutionTable(table, files, trace);
+    EXPECT_EQ(failure.code, AccessDenied);
+    EXPECT_TRUE(failure.notRegularFile);
+}
+
+// Where each byte went: the cells of the file in order, then 0x1A cells that
+// take no byte; each skip from the end of its row to where the next row begins.
+TEST(TableLoadTrace, TellsTheOffsetOfEveryCellAndEverySkip) {
+    // Row A: 25 letters and the CR; its skip takes the LF and line 2 up to the
+    // 0x1A, which starts row B. The file ends inside row C.
+    std::string file = rectaLine(0).substr(0, 25) + "\r\nxyz\r" + Eof + rectaLine(1) + "\r\nAB";
+    FakeFilePort files;
+    files.content = file;
+    files.readLimit = 3;
+    SubstitutionTable table;
+    LoadTrace trace;
+    ASSERT_EQ(loadSubstitutionTable(table, files, trace).code, Success);
+    ASSERT_EQ(trace.cellsFromFile, 26u + 26u + 2u);
+    for (std::size_t cell = 0; cell < 26; ++cell) {
+        EXPECT_EQ(trace.cellOffset[cell], cell) << "row A, cell " << cell;
+    }
+    EXPECT_EQ(trace.skipAfterRow[0].begin, 26u);
+    EXPECT_EQ(trace.skipAfterRow[0].end, 31u);  // LF, x, y, z, CR
+    EXPECT_EQ(trace.cellOffset[26], 31u);       // the 0x1A
+    EXPECT_EQ(trace.skipAfterRow[1].begin, 57u);
+    EXPECT_EQ(trace.skipAfterRow[1].end, 60u);  // the last letter of line 3, CR, LF
+    EXPECT_EQ(trace.cellOffset[52], 60u);
+    EXPECT_EQ(trace.cellOffset[53], 61u);
+    EXPECT_EQ(trace.consumed, file.size());
+    EXPECT_EQ(trace.skipAfterRow[2].begin, trace.skipAfterRow[2].end);
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, TableLoadFailure, ::testing::ValuesIn(failureCases()),
@@ -264,7 +310,7 @@ TEST(TextFileReader, AFailedRefillYieldsTheEndByteAndTheCode) {
     files.failingRead = 1;
     files.readFailure = 5;
     TextFileReader reader;
-    ASSERT_EQ(openFile(reader, files, "x"), Success);
+    ASSERT_EQ(openFile(reader, files, "x").code, Success);
     ByteResult result = readByte(reader);
     EXPECT_EQ(result.byte, EndOfFileByte);
     EXPECT_EQ(result.code, 5);

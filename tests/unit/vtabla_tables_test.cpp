@@ -4,18 +4,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
 
 #include "cipher/substitution_table.hpp"
-#include "vtabla/classic_tables.hpp"
-#include "vtabla/column_census.hpp"
-#include "vtabla/invert_table.hpp"
-#include "vtabla/table_file_text.hpp"
-#include "vtabla/writer.hpp"
+#include "test_files.hpp"
+#include "vtabla/output.hpp"
+#include "vtabla/tables.hpp"
 
 namespace vtabla {
 namespace {
@@ -42,13 +38,10 @@ std::string tableFile(const SubstitutionTable& table) {
     return written([&](Writer& out) { putTableFile(out, table); });
 }
 
-std::string shippedTable() {
-    std::ifstream in(VTABLA_SHIPPED_TABLE, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string shippedTable() { return vigenere::testing::contentsOf(VTABLA_SHIPPED_TABLE); }
 
 std::uint8_t cell(const SubstitutionTable& table, int row, int column) {
-    return table.cells[static_cast<std::size_t>(row * 26 + column)];
+    return vigenere::cellAtIndex(table, row, column);
 }
 
 // Every column an independent shuffle of A to Z: a table with no structure

@@ -1,4 +1,4 @@
-#include "app/write_all.hpp"
+#include "posix/write_all.hpp"
 
 #include <unistd.h>
 

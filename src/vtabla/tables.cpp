@@ -1,11 +1,25 @@
-#include "vtabla/column_census.hpp"
+#include "vtabla/tables.hpp"
 
 namespace vtabla {
 
 namespace {
 
+using vigenere::cellAtIndex;
 using vigenere::LetterCount;
 using vigenere::SubstitutionTable;
+
+// `shift(p, k)` may be negative; the cell is its value mod 26 as a letter.
+template <typename Shift>
+SubstitutionTable tableOf(Shift shift) {
+    SubstitutionTable table;
+    for (int text = 0; text < LetterCount; ++text) {
+        for (int key = 0; key < LetterCount; ++key) {
+            int value = ((shift(text, key) % LetterCount) + LetterCount) % LetterCount;
+            table.cells[vigenere::cellIndexOf(text, key)] = static_cast<std::uint8_t>('A' + value);
+        }
+    }
+    return table;
+}
 
 // The letters present in the column (or those missing), as a list: "F",
 // "A and Z", "B, C and F".
@@ -40,7 +54,7 @@ void putRowsHolding(Writer& out, const SubstitutionTable& table, int column, std
     put(out, "rows ");
     int listed = 0;
     for (int row = 0; row < LetterCount; ++row) {
-        if (vigenere::cellAtIndex(table, row, column) != byte) {
+        if (cellAtIndex(table, row, column) != byte) {
             continue;
         }
         if (listed > 0) {
@@ -53,11 +67,23 @@ void putRowsHolding(Writer& out, const SubstitutionTable& table, int column, std
 
 }  // namespace
 
+SubstitutionTable rectaTable() {
+    return tableOf([](int text, int key) { return text + key; });
+}
+
+SubstitutionTable beaufortTable() {
+    return tableOf([](int text, int key) { return key - text; });
+}
+
+SubstitutionTable variantBeaufortTable() {
+    return tableOf([](int text, int key) { return text - key; });
+}
+
 ColumnCensus censusOf(const SubstitutionTable& table, int column) {
     ColumnCensus census;
     for (int row = 0; row < LetterCount; ++row) {
-        std::uint8_t byte = vigenere::cellAtIndex(table, row, column);
-        if (vigenere::isLetter(byte)) {
+        std::uint8_t byte = cellAtIndex(table, row, column);
+        if (vigenere::isCapitalLetter(byte)) {
             ++census.letterCount[static_cast<std::size_t>(byte - 'A')];
         } else {
             ++census.nonLetters;
@@ -73,6 +99,21 @@ bool isPermutation(const ColumnCensus& census) {
         }
     }
     return true;
+}
+
+std::optional<SubstitutionTable> invertTable(const SubstitutionTable& table) {
+    SubstitutionTable inverse;
+    for (int key = 0; key < LetterCount; ++key) {
+        if (!isPermutation(censusOf(table, key))) {
+            return std::nullopt;
+        }
+        for (int text = 0; text < LetterCount; ++text) {
+            std::uint8_t cipher = cellAtIndex(table, text, key);
+            inverse.cells[vigenere::cellIndexOf(cipher - 'A', key)] =
+                static_cast<std::uint8_t>('A' + text);
+        }
+    }
+    return inverse;
 }
 
 void putColumnDefects(Writer& out, const SubstitutionTable& table, int column) {
@@ -107,8 +148,36 @@ void putColumnDefects(Writer& out, const SubstitutionTable& table, int column) {
     }
     if (census.nonLetters > 0) {
         putSeparator(out, first);
-        putNumber(out, static_cast<std::uint64_t>(census.nonLetters));
-        put(out, census.nonLetters == 1 ? " cell not a letter" : " cells not letters");
+        putCount(out, static_cast<std::uint64_t>(census.nonLetters), "cell not a letter",
+                 "cells not letters");
+    }
+}
+
+void putTableFile(Writer& out, const SubstitutionTable& table) {
+    for (int row = 0; row < LetterCount; ++row) {
+        for (int column = 0; column < LetterCount; ++column) {
+            putByte(out, cellAtIndex(table, row, column));
+        }
+        put(out, "\r\n");
+    }
+}
+
+void putGrid(Writer& out, std::string_view fileName, const SubstitutionTable& table) {
+    put(out, fileName);
+    put(out, ": row = text letter, column = key letter\n\n  ");
+    for (int column = 0; column < LetterCount; ++column) {
+        put(out, " ");
+        putLetter(out, column);
+    }
+    put(out, "\n");
+    for (int row = 0; row < LetterCount; ++row) {
+        putLetter(out, row);
+        put(out, " ");
+        for (int column = 0; column < LetterCount; ++column) {
+            put(out, " ");
+            putGlyph(out, cellAtIndex(table, row, column));
+        }
+        put(out, "\n");
     }
 }
 

@@ -35,4 +35,19 @@ void putLetter(Writer& out, int letter);
 // Writes what is buffered; true when everything written so far reached the file.
 bool flush(Writer& out);
 
+// The phrases every report is made of.
+
+// "1 line", "3 lines".
+void putCount(Writer& out, std::uint64_t count, std::string_view one, std::string_view many);
+
+// A run of rows or columns, letters counted from 0: "row B", "rows B and C",
+// "columns B to D". Neighbours are joined by "and", longer runs by "to".
+void putLetterRun(Writer& out, std::string_view one, std::string_view many, int first, int last);
+
+// The same for line numbers, after a word of the caller's: "3", "3 and 4", "3 to 7".
+void putNumberRun(Writer& out, std::uint64_t first, std::uint64_t last);
+
+// "row B, column Z", counted from 0.
+void putCell(Writer& out, int row, int column);
+
 }  // namespace vtabla

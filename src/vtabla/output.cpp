@@ -1,28 +1,22 @@
-#include "vtabla/writer.hpp"
+#include "vtabla/output.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
-
+#include "posix/write_all.hpp"
 #include "text/cp437.hpp"
+#include "text/hex_digits.hpp"
 
 namespace vtabla {
 
 namespace {
 
 void writeOut(Writer& out) {
-    std::size_t done = 0;
-    while (!out.failed && done < out.size) {
-        ssize_t written = ::write(out.fd, out.buffer.data() + done, out.size - done);
-        if (written > 0) {
-            done += static_cast<std::size_t>(written);
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else {
-            out.failed = true;
-        }
+    if (!out.failed && !vigenere::writeAll(out.fd, std::string_view(out.buffer.data(), out.size))) {
+        out.failed = true;
     }
     out.size = 0;
+}
+
+std::string_view runJoin(std::uint64_t first, std::uint64_t last) {
+    return last == first + 1 ? " and " : " to ";
 }
 
 }  // namespace
@@ -57,8 +51,8 @@ void putNumber(Writer& out, std::uint64_t value) {
 }
 
 void putHexByte(Writer& out, std::uint8_t byte) {
-    constexpr std::string_view Digits = "0123456789ABCDEF";
-    std::array<char, 4> text = {'0', 'x', Digits[byte >> 4], Digits[byte & 0xF]};
+    using vigenere::HexDigits;
+    std::array<char, 4> text = {'0', 'x', HexDigits[byte >> 4], HexDigits[byte & 0xF]};
     put(out, std::string_view(text.data(), text.size()));
 }
 
@@ -71,6 +65,37 @@ void putLetter(Writer& out, int letter) { putByte(out, static_cast<std::uint8_t>
 bool flush(Writer& out) {
     writeOut(out);
     return !out.failed;
+}
+
+void putCount(Writer& out, std::uint64_t count, std::string_view one, std::string_view many) {
+    putNumber(out, count);
+    put(out, " ");
+    put(out, count == 1 ? one : many);
+}
+
+void putLetterRun(Writer& out, std::string_view one, std::string_view many, int first, int last) {
+    put(out, first == last ? one : many);
+    put(out, " ");
+    putLetter(out, first);
+    if (first != last) {
+        put(out, runJoin(static_cast<std::uint64_t>(first), static_cast<std::uint64_t>(last)));
+        putLetter(out, last);
+    }
+}
+
+void putNumberRun(Writer& out, std::uint64_t first, std::uint64_t last) {
+    putNumber(out, first);
+    if (first != last) {
+        put(out, runJoin(first, last));
+        putNumber(out, last);
+    }
+}
+
+void putCell(Writer& out, int row, int column) {
+    put(out, "row ");
+    putLetter(out, row);
+    put(out, ", column ");
+    putLetter(out, column);
 }
 
 }  // namespace vtabla

@@ -8,7 +8,8 @@
 
 #include "cipher/load_substitution_table.hpp"
 #include "fake_file_port.hpp"
-#include "vtabla/line_scan.hpp"
+#include "test_files.hpp"
+#include "vtabla/check.hpp"
 
 namespace vtabla {
 
@@ -22,39 +23,42 @@ std::ostream& operator<<(std::ostream& out, const LineProblem& p) {
 
 namespace {
 
+using vigenere::LoadTrace;
+using vigenere::testing::rectaLine;
+using vigenere::testing::rectaLines;
+
 constexpr char Sub = '\x1A';
 
-std::string rectaLine(int row) {
-    std::string line;
-    for (int column = 0; column < 26; ++column) {
-        line += static_cast<char>('A' + (row + column) % 26);
-    }
-    return line;
-}
+struct Checked {
+    vigenere::SubstitutionTable table;
+    LoadTrace trace;
+    LayoutScan scan;
+    std::size_t bytesScanned = 0;
+};
 
-std::string rectaLines(int from, int to, const std::string& lineEnd = "\r\n") {
-    std::string file;
-    for (int row = from; row < to; ++row) {
-        file += rectaLine(row % 26) + lineEnd;
-    }
-    return file;
-}
-
-// As the tool reads a file: byte by byte while the scan wants more, and the
-// end of the file only when it was reached.
-LineScan scanOf(const std::string& file) {
-    LineScan scan;
+// As the tool reads a file: the loader's load with its trace, then the file
+// again byte by byte while the scan wants more, and the end of the file only
+// when it was reached.
+Checked checkOf(const std::string& file) {
+    Checked checked;
+    vigenere::testing::FakeFilePort files;
+    files.content = file;
+    EXPECT_EQ(vigenere::loadSubstitutionTable(checked.table, files, checked.trace).code,
+              vigenere::Success);
     for (char c : file) {
-        if (!scanNeedsMore(scan)) {
-            return scan;
+        if (!scanNeedsMore(checked.scan, checked.trace)) {
+            return checked;
         }
-        scanByte(scan, static_cast<std::uint8_t>(c));
+        scanByte(checked.scan, checked.trace, static_cast<std::uint8_t>(c));
+        ++checked.bytesScanned;
     }
-    if (scanNeedsMore(scan)) {
-        endScan(scan);
+    if (scanNeedsMore(checked.scan, checked.trace)) {
+        endScan(checked.scan, checked.trace);
     }
-    return scan;
+    return checked;
 }
+
+LayoutScan scanOf(const std::string& file) { return checkOf(file).scan; }
 
 // A problem as a test states it: kind, line:byte, count, and where it lands.
 struct Expected {
@@ -152,10 +156,10 @@ std::vector<ScanCase> scanCases() {
     };
 }
 
-class LineScanCases : public ::testing::TestWithParam<ScanCase> {};
+class LayoutScanCases : public ::testing::TestWithParam<ScanCase> {};
 
-TEST_P(LineScanCases, ReportsEachProblemWhereItLands) {
-    LineScan scan = scanOf(GetParam().file);
+TEST_P(LayoutScanCases, ReportsEachProblemWhereItLands) {
+    LayoutScan scan = scanOf(GetParam().file);
     std::vector<LineProblem> found(scan.problems.begin(),
                                    scan.problems.begin() + static_cast<long>(scan.problemCount));
     ASSERT_EQ(found.size(), GetParam().problems.size());
@@ -165,13 +169,13 @@ TEST_P(LineScanCases, ReportsEachProblemWhereItLands) {
     EXPECT_EQ(isWellFormed(scan), GetParam().wellFormed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LineScanCases, ::testing::ValuesIn(scanCases()),
+INSTANTIATE_TEST_SUITE_P(Files, LayoutScanCases, ::testing::ValuesIn(scanCases()),
                          [](const auto& each) { return std::string(each.param.name); });
 
 // Reported, since an editor shows a line end there, yet the table loads as
 // meant: the file is well-formed.
-TEST(LineScan, EveryLfInTheIgnoredTailOfEveryLineIsReportedButBreaksNoRule) {
-    LineScan scan = scanOf(rectaLines(0, 26, "\nxyz\r\n"));
+TEST(LayoutScan, EveryLfInTheIgnoredTailOfEveryLineIsReportedButBreaksNoRule) {
+    LayoutScan scan = scanOf(rectaLines(0, 26, "\nxyz\r\n"));
     ASSERT_EQ(scan.problemCount, 26u);
     for (std::size_t i = 0; i < 26; ++i) {
         EXPECT_EQ(scan.problems[i].kind, LineProblemKind::loneLineFeed);
@@ -180,8 +184,8 @@ TEST(LineScan, EveryLfInTheIgnoredTailOfEveryLineIsReportedButBreaksNoRule) {
     EXPECT_TRUE(isWellFormed(scan));
 }
 
-TEST(LineScan, RowsShiftedByAShortLineStartOneLineLower) {
-    LineScan scan = scanOf(rectaLine(0).substr(0, 25) + "\r\n" + rectaLines(1, 26));
+TEST(LayoutScan, RowsShiftedByAShortLineStartOneLineLower) {
+    LayoutScan scan = scanOf(rectaLine(0).substr(0, 25) + "\r\n" + rectaLines(1, 26));
     for (std::size_t row = 1; row < 25; ++row) {
         EXPECT_TRUE(scan.rows[row].reached);
         EXPECT_EQ(scan.rows[row].line, row + 2) << "row " << row;
@@ -190,33 +194,28 @@ TEST(LineScan, RowsShiftedByAShortLineStartOneLineLower) {
     EXPECT_FALSE(scan.rows[25].reached);
 }
 
-TEST(LineScan, StopsReadingOnceTheLoadAndThe26thLineAreDone) {
+TEST(LayoutScan, StopsReadingOnceTheLoadAndThe26thLineAreDone) {
     std::string file = rectaLines(0, 26) + std::string(100000, 'x');
-    LineScan scan;
-    std::size_t fed = 0;
-    while (fed < file.size() && scanNeedsMore(scan)) {
-        scanByte(scan, static_cast<std::uint8_t>(file[fed++]));
-    }
-    EXPECT_EQ(fed, rectaLines(0, 26).size());
+    EXPECT_EQ(checkOf(file).bytesScanned, rectaLines(0, 26).size());
 }
 
-TEST(LineScan, KeepsTheFirstProblemsAndCountsTheRest) {
+TEST(LayoutScan, KeepsTheFirstProblemsAndCountsTheRest) {
     // 400 empty lines: each row takes 13 of them and skips one more, and every
     // line the load reaches is short.
     std::string file;
     for (int line = 0; line < 400; ++line) {
         file += "\r\n";
     }
-    LineScan scan = scanOf(file);
+    LayoutScan scan = scanOf(file);
     EXPECT_EQ(scan.problemCount, KeptProblems);
     EXPECT_EQ(scan.problemCount + scan.problemsNotKept, 26u * 14u);
     EXPECT_EQ(scan.problemsInFirstLines, 26u);
 }
 
-// The scan's account of the load, held against the loader itself: every row
-// is 26 bytes of the file from the row's offset (0x1A past the end), the
-// offset is where the named line and byte are, and each problem's byte is
-// the cell it is said to fill.
+// The lines held against the loader's own trace: every cell of the trace is
+// the file's byte at its offset (0x1A past the end), each row starts where
+// the named line and byte are, and each problem's byte is the cell it is said
+// to fill or lies in the skip it is said to lie in.
 std::string randomFile(std::mt19937& random) {
     static const std::vector<std::string> pieces = {
         "\r\n",
@@ -249,46 +248,64 @@ std::vector<std::uint64_t> lineStarts(const std::string& file) {
     return starts;
 }
 
-void failNowhere(vigenere::ResultCode, vigenere::LoadCheckSite) { ADD_FAILURE(); }
+// The byte a problem is about, from the test's own line starts.
+std::uint64_t offsetOf(const LineProblem& problem, const std::vector<std::uint64_t>& starts) {
+    return starts[problem.line] + problem.byte - 1;
+}
 
-TEST(LineScan, AgreesWithTheLoaderOnRandomFiles) {
+TEST(LayoutScan, AgreesWithTheLoadersTraceOnRandomFiles) {
     std::mt19937 random(20261222);
     for (int round = 0; round < 2000; ++round) {
         std::string file = randomFile(random);
-        vigenere::testing::FakeFilePort files;
-        files.content = file;
-        vigenere::SubstitutionTable table;
-        vigenere::loadSubstitutionTable(table, files, failNowhere);
-        LineScan scan = scanOf(file);
+        Checked checked = checkOf(file);
+        const LoadTrace& trace = checked.trace;
+        const LayoutScan& scan = checked.scan;
         std::vector<std::uint64_t> starts = lineStarts(file);
 
+        ASSERT_LE(trace.consumed, file.size()) << "round " << round;
+        for (std::size_t cell = 0; cell < 676; ++cell) {
+            char expected = cell < trace.cellsFromFile
+                                ? file[static_cast<std::size_t>(trace.cellOffset[cell])]
+                                : Sub;
+            ASSERT_EQ(static_cast<char>(checked.table.cells[cell]), expected)
+                << "round " << round << ", cell " << cell;
+        }
         for (std::size_t row = 0; row < 26; ++row) {
             const RowOrigin& origin = scan.rows[row];
-            for (std::size_t column = 0; column < 26; ++column) {
-                std::uint64_t at = origin.offset + column;
-                char expected = origin.reached && column < origin.columnsFromFile
-                                    ? file[static_cast<std::size_t>(at)]
-                                    : Sub;
-                ASSERT_EQ(static_cast<char>(table.cells[row * 26 + column]), expected)
-                    << "round " << round << ", row " << row << ", column " << column;
-            }
+            ASSERT_EQ(origin.reached, row * 26 < trace.cellsFromFile) << "round " << round;
             if (origin.reached) {
                 ASSERT_LT(origin.line, starts.size());
+                EXPECT_EQ(origin.offset, trace.cellOffset[row * 26]);
                 EXPECT_EQ(origin.offset, starts[origin.line] + origin.byte - 1)
                     << "round " << round << ", row " << row;
             }
         }
         for (std::size_t i = 0; i < scan.problemCount; ++i) {
             const LineProblem& problem = scan.problems[i];
-            if (problem.place.landing != Landing::cell) {
+            if (problem.kind == LineProblemKind::fewerLines || problem.atEndOfFile) {
+                EXPECT_EQ(problem.place.landing == Landing::pastEnd, trace.cellsFromFile < 676);
                 continue;
             }
-            char held =
-                static_cast<char>(table.cells[problem.place.row * 26u + problem.place.column]);
+            ASSERT_LT(problem.line, starts.size());
+            std::uint64_t at = offsetOf(problem, starts);
+            ASSERT_LT(at, file.size());
             char expected = problem.kind == LineProblemKind::shortLine      ? '\r'
                             : problem.kind == LineProblemKind::loneLineFeed ? '\n'
                                                                             : Sub;
-            EXPECT_EQ(held, expected) << "round " << round << ", problem " << i;
+            EXPECT_EQ(file[static_cast<std::size_t>(at)], expected)
+                << "round " << round << ", problem " << i;
+            const Place& place = problem.place;
+            if (place.landing == Landing::cell) {
+                EXPECT_EQ(trace.cellOffset[place.row * 26u + place.column], at)
+                    << "round " << round << ", problem " << i;
+            } else if (place.landing == Landing::skipped) {
+                const vigenere::ByteRange& skip = trace.skipAfterRow[place.row];
+                EXPECT_TRUE(at >= skip.begin && at < skip.end)
+                    << "round " << round << ", problem " << i;
+            } else {
+                EXPECT_EQ(place.landing, Landing::notRead);
+                EXPECT_GE(at, trace.consumed) << "round " << round << ", problem " << i;
+            }
         }
     }
 }
