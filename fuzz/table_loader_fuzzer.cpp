@@ -97,22 +97,14 @@ private:
     std::size_t failingRead_;
 };
 
-struct Stops {
-    int count = 0;
-    ResultCode code = Success;
-    LoadCheckSite site = LoadCheckSite::open;
-    const MemoryFile* port = nullptr;  // the file of the load under way
-    int closesAtStop = -1;
+// The program's stop never returns; this one leaves by an exception, which
+// carries the failure out and leaves the file as the stop found it.
+struct Stopped {
+    ResultCode code;
+    LoadCheckSite site;
 };
 
-Stops stops;
-
-void recordStop(ResultCode code, LoadCheckSite site) {
-    ++stops.count;
-    stops.code = code;
-    stops.site = site;
-    stops.closesAtStop = stops.port->closes;
-}
+void throwStop(ResultCode code, LoadCheckSite site) { throw Stopped{code, site}; }
 
 }  // namespace
 
@@ -125,15 +117,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t readLimits[] = {Block, 1, 2, 7, 1 + size % Block};
     for (std::size_t limit : readLimits) {
         MemoryFile port(file, limit, 0);
-        stops = {.port = &port};
         SubstitutionTable table;
-        loadSubstitutionTable(table, port, recordStop);
-        require(stops.count == 0, "a readable file is no failure");
+        try {
+            loadSubstitutionTable(table, port, throwStop);
+        } catch (const Stopped&) {
+            require(false, "a readable file is no failure");
+        }
         require(table == expected, "every cell is the one the rules give");
         require(port.opens == 1 && port.closes == 1, "opened and closed once");
         require(port.readsAtEnd <= 1, "no read after a read has brought nothing");
         require(port.handedOut <= consumed + std::min(limit, Block),
                 "nothing is read beyond the block that holds the last byte used");
+    }
+
+    // The traced load fills the same cells and tells where each came from:
+    // the cells of the file in order, a skip between rows, the prefix the
+    // rules consumed and nothing beyond it.
+    {
+        MemoryFile port(file, 7, 0);
+        SubstitutionTable table;
+        LoadTrace trace;
+        require(loadSubstitutionTable(table, port, trace).code == Success,
+                "a readable file is no failure");
+        require(table == expected, "the traced load fills the same cells");
+        require(trace.consumed == consumed, "the trace ends where the rules stop");
+        std::uint64_t next = 0;
+        for (std::size_t cell = 0; cell < table.cells.size(); ++cell) {
+            if (cell < trace.cellsFromFile) {
+                std::uint64_t at = trace.cellOffset[cell];
+                require(at == next && at < size && file[at] == table.cells[cell],
+                        "the cells and skips take the file byte after byte");
+                next = at + 1;
+            } else {
+                require(table.cells[cell] == EndOfFile, "the cells past the file hold 0x1A");
+            }
+            if (cell % LetterCount == LetterCount - 1 && cell < trace.cellsFromFile) {
+                const ByteRange& skip = trace.skipAfterRow[cell / LetterCount];
+                require(skip.begin == next && skip.end >= skip.begin,
+                        "each skip starts right after its row");
+                next = skip.end;
+            }
+        }
     }
 
     // A failing read stops the load at once, at a cell or a line skip, with
@@ -142,21 +166,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0) {
         std::size_t failingRead = 1 + data[0] % 8;
         MemoryFile port(file, 16, failingRead);
-        stops = {.port = &port};
         SubstitutionTable table;
-        loadSubstitutionTable(table, port, recordStop);
-        if (port.reads >= failingRead) {
-            require(stops.count == 1 && stops.code == ReadFault,
-                    "the stop gets the read's code once");
-            require(stops.site == LoadCheckSite::readCell || stops.site == LoadCheckSite::skipLine,
+        bool stopped = false;
+        try {
+            loadSubstitutionTable(table, port, throwStop);
+        } catch (const Stopped& stop) {
+            stopped = true;
+            require(stop.code == ReadFault, "the stop gets the read's code");
+            require(stop.site == LoadCheckSite::readCell || stop.site == LoadCheckSite::skipLine,
                     "a read fails at a cell or at a line skip");
             require(port.reads == failingRead, "nothing is read after the failure");
-            require(stops.closesAtStop == 0, "the file is not closed on the way to the stop");
-            require(port.closes == 1, "a stop that returns leaves no file open");
-        } else {
-            require(stops.count == 0 && table == expected,
-                    "a failure that never came changes nothing");
+            require(port.closes == 0, "the file is not closed on the way to the stop");
         }
+        require(stopped == (port.reads >= failingRead), "a failed read, and only that, stops");
+        if (!stopped) {
+            require(table == expected, "a failure that never came changes nothing");
+        }
+
+        // The traced load, whose stop returns, hands the failure back with no
+        // file left open.
+        MemoryFile again(file, 16, failingRead);
+        LoadTrace trace;
+        LoadFailure failure = loadSubstitutionTable(table, again, trace);
+        require((failure.code == ReadFault) == stopped, "the same failure comes back");
+        require(again.closes == 1, "a stop that returns leaves no file open");
     }
     return 0;
 }
