@@ -10,12 +10,12 @@
 #include "app/process_signals.hpp"
 #include "app/runtime_error_stop.hpp"
 #include "app/tty_terminal.hpp"
-#include "posix/write_all.hpp"
 #include "cipher/encode_text.hpp"
 #include "cipher/load_substitution_table.hpp"
 #include "cipher/normalize_plaintext.hpp"
 #include "cipher/posix_file_port.hpp"
 #include "cipher/substitution_table.hpp"
+#include "posix/write_all.hpp"
 #include "text/short_text.hpp"
 #include "text/upcase_ascii.hpp"
 

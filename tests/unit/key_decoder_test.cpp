@@ -28,9 +28,7 @@ namespace {
 
 using Keys = std::vector<Key>;
 
-constexpr Key k(std::uint8_t byte) {
-    return Key::of(byte);
-}
+constexpr Key k(std::uint8_t byte) { return Key::of(byte); }
 constexpr Key None = Key::none();
 constexpr Key Enter = Key::of(0x0D);
 constexpr Key Backspace = Key::of(0x08);
@@ -78,9 +76,7 @@ struct DecodeCase {
     Keys keys;
 };
 
-void PrintTo(const DecodeCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 
 const DecodeCase DecodeCases[] = {
     // Plain ASCII arrives as itself, control bytes included.

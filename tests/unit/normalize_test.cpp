@@ -20,9 +20,7 @@ struct Case {
 
 class Normalize : public ::testing::TestWithParam<Case> {};
 
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 TEST_P(Normalize, FoldsAndKeepsOnlyLetters) {
     EXPECT_EQ(normalized(GetParam().input), GetParam().expected);

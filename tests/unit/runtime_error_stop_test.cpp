@@ -19,9 +19,7 @@ struct ReportCase {
     std::string_view line;
 };
 
-void PrintTo(const ReportCase& c, std::ostream* os) {
-    *os << std::string(c.line.substr(0, 31));
-}
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << std::string(c.line.substr(0, 31)); }
 
 const ReportCase ReportCases[] = {
     {2, {0x0001, 0x0010}, "Runtime error 002 at 0001:0010.\r\n"},
