@@ -325,8 +325,8 @@ int putColumns(Writer& out, std::string_view fileName, const SubstitutionTable& 
             if (census.nonLetters == LetterCount) {
                 put(out, "no letter at all");
             } else {
-                putCount(out, static_cast<std::uint64_t>(census.nonLetters), "cell", "cells");
-                put(out, census.nonLetters == 1 ? " not a letter" : " not letters");
+                putCount(out, static_cast<std::uint64_t>(census.nonLetters), "cell not a letter",
+                         "cells not letters");
                 put(out, " in each, and no letter twice");
             }
         }
@@ -369,15 +369,15 @@ bool putCheckReport(Writer& out, std::string_view fileName, const LayoutScan& sc
         put(out, "; every cell a letter");
     } else {
         put(out, "; ");
-        putCount(out, static_cast<std::uint64_t>(nonLetters), "cell", "cells");
-        put(out, nonLetters == 1 ? " not a letter" : " not letters");
+        putCount(out, static_cast<std::uint64_t>(nonLetters), "cell not a letter",
+                 "cells not letters");
     }
     if (failingColumns == 0) {
         put(out, "; every column a permutation of A to Z: decodable\n");
     } else {
         put(out, "; ");
-        putCount(out, static_cast<std::uint64_t>(failingColumns), "column", "columns");
-        put(out, failingColumns == 1 ? " not a permutation" : " not permutations");
+        putCount(out, static_cast<std::uint64_t>(failingColumns), "column not a permutation",
+                 "columns not permutations");
         put(out, " of A to Z: not decodable\n");
     }
     return wellFormed && failingColumns == 0;
