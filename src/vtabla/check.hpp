@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "cipher/load_substitution_table.hpp"
@@ -45,12 +44,6 @@ struct LineSplitter {
     bool lineOpen = false;     // the current line has begun
 };
 
-// The line that the byte ends (at its CR), if any.
-std::optional<Line> splitByte(LineSplitter& splitter, std::uint8_t byte);
-
-// At the end of the file: the last line, if it has no line end.
-std::optional<Line> endSplit(LineSplitter& splitter);
-
 // Where one byte of the file ends up.
 enum class Landing : std::uint8_t {
     none,     // nowhere: there is no such byte and no cell it would affect
@@ -65,9 +58,6 @@ struct Place {
     std::uint8_t row = 0;
     std::uint8_t column = 0;
 };
-
-Place placeOfByte(const vigenere::LoadTrace& trace, std::uint64_t offset);
-Place placeOfEnd(const vigenere::LoadTrace& trace);
 
 enum class LineProblemKind : std::uint8_t {
     shortLine,          // fewer than 26 bytes before the line end

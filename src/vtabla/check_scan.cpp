@@ -1,7 +1,9 @@
+#include "vtabla/check.hpp"
+
 #include <algorithm>
+#include <optional>
 
 #include "text/control_bytes.hpp"
-#include "vtabla/check.hpp"
 
 namespace vtabla {
 
@@ -24,6 +26,78 @@ void note(BytesOfAKind& kind, std::uint64_t byte) {
 Place placeOfCell(std::size_t index) {
     return {Landing::cell, static_cast<std::uint8_t>(index / LetterCount),
             static_cast<std::uint8_t>(index % LetterCount)};
+}
+
+// The line that the byte ends (at its CR), if any.
+std::optional<Line> splitByte(LineSplitter& splitter, std::uint8_t byte) {
+    std::uint64_t offset = splitter.offset++;
+    if (splitter.afterCr) {
+        splitter.afterCr = false;
+        if (byte == LineFeed) {
+            return std::nullopt;
+        }
+    }
+    Line& line = splitter.line;
+    if (!splitter.lineOpen) {
+        line.start = offset;
+        splitter.lineOpen = true;
+    }
+    if (byte == CarriageReturn) {
+        Line ended = line;
+        line = Line{};
+        line.number = ended.number + 1;
+        splitter.lineOpen = false;
+        splitter.afterCr = true;
+        return ended;
+    }
+    ++line.length;
+    if (byte == LineFeed) {
+        note(line.loneLineFeeds, line.length);
+    } else if (byte == EndOfFileByte && line.length > NeededBytes) {
+        note(line.lateEndOfFileBytes, line.length);
+    }
+    return std::nullopt;
+}
+
+// At the end of the file: the last line, if it has no line end.
+std::optional<Line> endSplit(LineSplitter& splitter) {
+    if (!splitter.lineOpen) {
+        return std::nullopt;
+    }
+    splitter.lineOpen = false;
+    Line last = splitter.line;
+    last.endedByFile = true;
+    return last;
+}
+
+// The load takes a prefix of the file, each byte of it a cell or part of a
+// skip; the cells from the file lie in the order of their offsets.
+Place placeOfByte(const LoadTrace& trace, std::uint64_t offset) {
+    if (offset >= trace.consumed) {
+        return {Landing::notRead};
+    }
+    auto cells = trace.cellOffset.begin();
+    auto cellsEnd = cells + static_cast<std::ptrdiff_t>(trace.cellsFromFile);
+    if (auto found = std::lower_bound(cells, cellsEnd, offset);
+        found != cellsEnd && *found == offset) {
+        return placeOfCell(static_cast<std::size_t>(found - cells));
+    }
+    for (std::size_t row = 0; row < trace.skipAfterRow.size(); ++row) {
+        const vigenere::ByteRange& skip = trace.skipAfterRow[row];
+        if (offset >= skip.begin && offset < skip.end) {
+            return {Landing::skipped, static_cast<std::uint8_t>(row)};
+        }
+    }
+    return {};
+}
+
+Place placeOfEnd(const LoadTrace& trace) {
+    if (trace.cellsFromFile == trace.cellOffset.size()) {
+        return {};
+    }
+    Place place = placeOfCell(trace.cellsFromFile);
+    place.landing = Landing::pastEnd;
+    return place;
 }
 
 // A lone LF is reported, since an editor shows a line end there that the
@@ -96,76 +170,6 @@ void addLine(LayoutScan& scan, const LoadTrace& trace, const Line& line) {
 }
 
 }  // namespace
-
-std::optional<Line> splitByte(LineSplitter& splitter, std::uint8_t byte) {
-    std::uint64_t offset = splitter.offset++;
-    if (splitter.afterCr) {
-        splitter.afterCr = false;
-        if (byte == LineFeed) {
-            return std::nullopt;
-        }
-    }
-    Line& line = splitter.line;
-    if (!splitter.lineOpen) {
-        line.start = offset;
-        splitter.lineOpen = true;
-    }
-    if (byte == CarriageReturn) {
-        Line ended = line;
-        line = Line{};
-        line.number = ended.number + 1;
-        splitter.lineOpen = false;
-        splitter.afterCr = true;
-        return ended;
-    }
-    ++line.length;
-    if (byte == LineFeed) {
-        note(line.loneLineFeeds, line.length);
-    } else if (byte == EndOfFileByte && line.length > NeededBytes) {
-        note(line.lateEndOfFileBytes, line.length);
-    }
-    return std::nullopt;
-}
-
-std::optional<Line> endSplit(LineSplitter& splitter) {
-    if (!splitter.lineOpen) {
-        return std::nullopt;
-    }
-    splitter.lineOpen = false;
-    Line last = splitter.line;
-    last.endedByFile = true;
-    return last;
-}
-
-// The load takes a prefix of the file, each byte of it a cell or part of a
-// skip; the cells from the file lie in the order of their offsets.
-Place placeOfByte(const LoadTrace& trace, std::uint64_t offset) {
-    if (offset >= trace.consumed) {
-        return {Landing::notRead};
-    }
-    auto cells = trace.cellOffset.begin();
-    auto cellsEnd = cells + static_cast<std::ptrdiff_t>(trace.cellsFromFile);
-    if (auto found = std::lower_bound(cells, cellsEnd, offset);
-        found != cellsEnd && *found == offset) {
-        return placeOfCell(static_cast<std::size_t>(found - cells));
-    }
-    for (std::size_t row = 0; row < trace.skipAfterRow.size(); ++row) {
-        const vigenere::ByteRange& skip = trace.skipAfterRow[row];
-        if (offset >= skip.begin && offset < skip.end) {
-            return {Landing::skipped, static_cast<std::uint8_t>(row)};
-        }
-    }
-    return {};
-}
-
-Place placeOfEnd(const LoadTrace& trace) {
-    if (trace.cellsFromFile == trace.cellOffset.size()) {
-        return {};
-    }
-    Place place = placeOfCell(trace.cellsFromFile);
-    place.landing = Landing::pastEnd;
-    return place;
-}
 
 void scanByte(LayoutScan& scan, const LoadTrace& trace, std::uint8_t byte) {
     if (std::optional<Line> ended = splitByte(scan.splitter, byte)) {

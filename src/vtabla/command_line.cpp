@@ -107,8 +107,7 @@ int invert(std::string_view fileName, const SubstitutionTable& table, Writer& ou
 
 // The subcommands that read a table file; the load is the same for all three.
 int runOnTableFile(const CommandLine& line, Writer& out, Writer& errors) {
-    // Static: the table and its trace are too big to be welcome on the stack.
-    static LoadedTable loaded;
+    LoadedTable loaded;
     if (!loadOrReport(line.file, errors, loaded)) {
         return StatusTrouble;
     }
