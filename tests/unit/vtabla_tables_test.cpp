@@ -156,6 +156,35 @@ TEST(ColumnDefects, NamesWhatIsMissingTwiceOrNoLetter) {
     }
 }
 
+// One phrase for every run of rows, columns and lines in the reports.
+TEST(Phrases, RunsAreOneItemNeighboursOrARange) {
+    struct Case {
+        int first;
+        int last;
+        const char* letters;
+        const char* numbers;
+    };
+    const Case cases[] = {
+        {1, 1, "rows: row B", "line 2"},
+        {1, 2, "rows: rows B and C", "lines 2 and 3"},
+        {1, 3, "rows: rows B to D", "lines 2 to 4"},
+        {0, 25, "rows: rows A to Z", "lines 1 to 26"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(written([&](Writer& out) {
+                      put(out, "rows: ");
+                      putLetterRun(out, "row", "rows", c.first, c.last);
+                  }),
+                  c.letters);
+        EXPECT_EQ(written([&](Writer& out) {
+                      put(out, c.first == c.last ? "line " : "lines ");
+                      putNumberRun(out, static_cast<std::uint64_t>(c.first + 1),
+                                   static_cast<std::uint64_t>(c.last + 1));
+                  }),
+                  c.numbers);
+    }
+}
+
 TEST(Writer, SendsMoreThanItsBufferInPieces) {
     std::string text;
     for (int i = 0; i < 3000; ++i) {
