@@ -6,6 +6,7 @@
 #include "cipher/file_error_codes.hpp"
 #include "cipher/posix_file_port.hpp"
 #include "posix/owned_descriptor.hpp"
+#include "text/result_code.hpp"
 
 namespace vtabla {
 
@@ -13,6 +14,15 @@ namespace {
 
 using vigenere::LoadCheckSite;
 using vigenere::Success;
+
+// Where reading a file failed.
+enum class FileStep { open, read, close };
+
+struct FileFailure {
+    vigenere::ResultCode code = vigenere::Success;
+    FileStep step = FileStep::open;
+    bool notRegularFile = false;  // the open refused a directory, FIFO, socket or device
+};
 
 FileStep stepOf(LoadCheckSite site) {
     switch (site) {

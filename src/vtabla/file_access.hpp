@@ -4,20 +4,10 @@
 
 #include "cipher/load_substitution_table.hpp"
 #include "cipher/substitution_table.hpp"
-#include "text/result_code.hpp"
 #include "vtabla/check.hpp"
 #include "vtabla/output.hpp"
 
 namespace vtabla {
-
-// Where reading a file failed.
-enum class FileStep { open, read, close };
-
-struct FileFailure {
-    vigenere::ResultCode code = vigenere::Success;
-    FileStep step = FileStep::open;
-    bool notRegularFile = false;  // the open refused a directory, FIFO, socket or device
-};
 
 struct LoadedTable {
     vigenere::SubstitutionTable table;
