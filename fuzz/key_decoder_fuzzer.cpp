@@ -36,6 +36,73 @@ struct DecodedKey {
 
 bool isCsiByte(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x3F; }
 bool isFinalByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
+bool isStringByte(std::uint8_t byte) { return (byte >= 0x20 && byte <= 0x7E) || byte >= 0x80; }
+bool startsString(std::uint8_t byte) {
+    return byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X';
+}
+bool startsSequence(std::uint8_t byte) { return byte == '[' || byte == 'O' || startsString(byte); }
+
+// The characters of a mouse report: bytes from 0x20 up, a two-byte UTF-8 lead
+// with its continuation byte counting as one. Nothing for a control byte.
+struct ReportCharacters {
+    std::size_t count = 0;
+    bool lastIsOpenLead = false;  // a lead whose continuation may still come
+};
+std::optional<ReportCharacters> reportCharacters(std::span<const std::uint8_t> bytes) {
+    ReportCharacters found;
+    for (std::uint8_t byte : bytes) {
+        if (found.lastIsOpenLead && byte >= 0x80 && byte <= 0xBF) {
+            found.lastIsOpenLead = false;
+            continue;
+        }
+        if (byte < 0x20) {
+            return std::nullopt;
+        }
+        ++found.count;
+        found.lastIsOpenLead = byte >= 0xC2 && byte <= 0xDF;
+    }
+    return found;
+}
+
+void checkMouseReport(std::span<const std::uint8_t> report, const DecodedKey& decoded) {
+    std::optional<ReportCharacters> found = reportCharacters(report);
+    require(found.has_value() && found->count <= 3, "a mouse report has three characters");
+    bool whole = found->count == 3 && !found->lastIsOpenLead;
+    switch (decoded.ending) {
+        case Ending::ownByte:
+            require(whole, "a mouse report ends with its third character");
+            break;
+        case Ending::beforeByte:
+            require(found->count == 3
+                        ? found->lastIsOpenLead && (decoded.next < 0x80 || decoded.next > 0xBF)
+                        : decoded.next < 0x20,
+                    "a mouse report ends early only in front of a control byte");
+            break;
+        case Ending::waitRanOut:
+            require(!whole, "only an unfinished mouse report waits for its rest");
+            break;
+    }
+}
+
+void checkControlString(std::span<const std::uint8_t> content, const DecodedKey& decoded) {
+    std::size_t ownEnd = 0;
+    if (decoded.ending == Ending::ownByte) {
+        bool bell = !content.empty() && content.back() == 0x07;
+        bool st =
+            content.size() >= 2 && content[content.size() - 2] == Escape && content.back() == '\\';
+        require(bell || st, "a control string ends with BEL or ESC backslash");
+        ownEnd = bell ? 1 : 2;
+    } else if (decoded.ending == Ending::waitRanOut && !content.empty() &&
+               content.back() == Escape) {
+        ownEnd = 1;  // the ESC that might have begun its terminator
+    }
+    for (std::uint8_t byte : content.first(content.size() - ownEnd)) {
+        require(isStringByte(byte), "a control string holds text bytes only");
+    }
+    require(decoded.ending != Ending::beforeByte ||
+                !(isStringByte(decoded.next) || decoded.next == 0x07),
+            "a control string ends early only in front of a byte it cannot hold");
+}
 
 // Whether the bytes can begin a UTF-8 character in its shortest form (whole or not).
 bool startsCharacter(std::span<const std::uint8_t> bytes) {
@@ -131,8 +198,16 @@ void checkSequenceEnd(const DecodedKey& decoded) {
     std::span<const std::uint8_t> body = escape ? bytes.subspan(1) : bytes;
     if (escape && body.empty()) {
         require(decoded.ending != Ending::ownByte, "ESC alone ends no key by itself");
-        require(decoded.ending != Ending::beforeByte || decoded.next == Escape,
-                "only a second ESC ends an ESC in front of it");
+        require(decoded.ending != Ending::beforeByte || !startsSequence(decoded.next),
+                "an ESC ends in front of any byte that starts no sequence");
+        return;
+    }
+    if (escape && body[0] == '[' && body.size() >= 2 && body[1] == 'M') {
+        checkMouseReport(body.subspan(2), decoded);
+        return;
+    }
+    if (escape && startsString(body[0])) {
+        checkControlString(body.subspan(1), decoded);
         return;
     }
     if (escape && body[0] == '[') {
@@ -195,7 +270,7 @@ void checkKey(const DecodedKey& decoded) {
         if (bytes.size() == 1) {
             require(key == Key::of(Escape), "a lone ESC is Esc");
         } else {
-            require(key == Key::none(), "ESC sequences and Alt+key are keys without a character");
+            require(key == Key::none(), "ESC sequences and strings are keys without a character");
         }
         return;
     }
@@ -234,15 +309,20 @@ std::vector<DecodedKey> decodeByteByByte(std::span<const std::uint8_t> input) {
             start = i;
         }
         DecodeStep step = feedKeyByte(decoder, input[i]);
-        if (!step.consumed) {
+        for (int refusals = 0; !step.consumed; ++refusals) {
+            require(refusals < 2, "a byte is looked at afresh at most twice");
             require(start < i, "a byte that begins a key is always taken");
-            require(step.key.has_value() && !isMidSequence(decoder),
-                    "a byte that cannot go on ends the sequence with a key");
-            keys.push_back(
-                {*step.key, input.subspan(start, i - start), Ending::beforeByte, input[i]});
-            start = i;
+            require(step.key.has_value(), "a byte that cannot go on ends the sequence with a key");
+            // The decoder is at rest, or holds the ESC that the byte follows.
+            bool holdsEscape = isMidSequence(decoder);
+            require(!holdsEscape || (decoder.state == KeyDecoder::State::escape &&
+                                     input[i - 1] == Escape && i - 1 > start),
+                    "after a refused byte the decoder holds at most the ESC before it");
+            std::size_t end = holdsEscape ? i - 1 : i;
+            keys.push_back({*step.key, input.subspan(start, end - start), Ending::beforeByte,
+                            holdsEscape ? Escape : input[i]});
+            start = end;
             step = feedKeyByte(decoder, input[i]);
-            require(step.consumed, "a byte looked at afresh is taken");
         }
         require(step.key.has_value() != isMidSequence(decoder),
                 "a byte either ends a key or leaves a sequence open");

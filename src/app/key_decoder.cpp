@@ -24,7 +24,7 @@ DecodeStep finished(KeyDecoder& decoder, Key key) {
 }
 
 // Starts a UTF-8 character at its lead byte; false for a byte that cannot lead one.
-bool startCharacter(KeyDecoder& decoder, std::uint8_t lead, bool altKey) {
+bool startCharacter(KeyDecoder& decoder, std::uint8_t lead) {
     std::uint8_t count = 0;
     std::uint8_t low = 0x80;
     std::uint8_t high = 0xBF;
@@ -42,7 +42,6 @@ bool startCharacter(KeyDecoder& decoder, std::uint8_t lead, bool altKey) {
         return false;
     }
     decoder.state = State::utf8;
-    decoder.altKey = altKey;
     decoder.continuationsLeft = count;
     decoder.nextLow = low;
     decoder.nextHigh = high;
@@ -64,16 +63,18 @@ DecodeStep fromGround(KeyDecoder& decoder, std::uint8_t byte) {
     if (byte < 0x80) {
         return consumed(Key::of(byte));
     }
-    if (startCharacter(decoder, byte, false)) {
+    if (startCharacter(decoder, byte)) {
         return consumed();
     }
     return consumed(Key::none());  // a byte that no UTF-8 character starts with
 }
 
+bool startsControlString(std::uint8_t byte) {
+    // OSC, DCS, APC, PM and SOS: strings a terminal or a paste may send.
+    return byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X';
+}
+
 DecodeStep afterEscape(KeyDecoder& decoder, std::uint8_t byte) {
-    if (byte == EscapeByte) {
-        return endsBefore(decoder, Key::of(EscapeByte));
-    }
     if (byte == '[') {
         decoder.state = State::csi;
         return consumed();
@@ -82,16 +83,27 @@ DecodeStep afterEscape(KeyDecoder& decoder, std::uint8_t byte) {
         decoder.state = State::ss3;
         return consumed();
     }
-    if (startCharacter(decoder, byte, true)) {
+    if (startsControlString(byte)) {
+        decoder.state = State::controlString;
         return consumed();
     }
-    return finished(decoder, Key::none());  // Alt+key
+    // Esc, and the byte is a key of its own: Esc followed at once by a key
+    // (tmux and GNU screen join the two) and Alt+key from a terminal that
+    // sends ESC first both remove the line and then type the key.
+    return endsBefore(decoder, Key::of(EscapeByte));
 }
 
 DecodeStep inCsi(KeyDecoder& decoder, std::uint8_t byte) {
     if (byte >= 0x20 && byte <= 0x3F) {
         // Parameter and intermediate bytes: however many come, the whole
         // sequence is one key without a character, up to its final byte.
+        decoder.csiHasBytes = true;
+        return consumed();
+    }
+    if (byte == 'M' && !decoder.csiHasBytes) {
+        // A mouse report in the X10 or normal form: three report characters follow.
+        decoder.state = State::mouseReport;
+        decoder.reportCharactersLeft = 3;
         return consumed();
     }
     if (byte >= 0x40 && byte <= 0x7E) {
@@ -107,6 +119,58 @@ DecodeStep inSs3(KeyDecoder& decoder, std::uint8_t byte) {
     return endsBefore(decoder, Key::none());
 }
 
+bool isContinuationByte(std::uint8_t byte) { return byte >= 0x80 && byte <= 0xBF; }
+
+// Each report character is one byte from 0x20 up, or, in the UTF-8 form of
+// the report, a two-byte character. No control byte is part of a report.
+DecodeStep inMouseReport(KeyDecoder& decoder, std::uint8_t byte) {
+    if (decoder.reportLeadOpen) {
+        decoder.reportLeadOpen = false;
+        if (isContinuationByte(byte)) {
+            return decoder.reportCharactersLeft == 0 ? finished(decoder, Key::none()) : consumed();
+        }
+        if (decoder.reportCharactersLeft == 0) {
+            return endsBefore(decoder, Key::none());
+        }
+    }
+    if (byte < 0x20) {
+        return endsBefore(decoder, Key::none());
+    }
+    --decoder.reportCharactersLeft;
+    if (byte >= 0xC2 && byte <= 0xDF) {
+        decoder.reportLeadOpen = true;
+        return consumed();
+    }
+    return decoder.reportCharactersLeft == 0 ? finished(decoder, Key::none()) : consumed();
+}
+
+// Nothing of a control string is kept, so however long it runs it costs no
+// room: the rest of an overlong one is dropped as its start was.
+DecodeStep inControlString(KeyDecoder& decoder, std::uint8_t byte) {
+    if (byte == ControlByte::Bell) {
+        return finished(decoder, Key::none());
+    }
+    if (byte == EscapeByte) {
+        decoder.state = State::controlStringEscape;
+        return consumed();
+    }
+    if ((byte >= 0x20 && byte <= 0x7E) || byte >= 0x80) {
+        return consumed();
+    }
+    return endsBefore(decoder, Key::none());
+}
+
+DecodeStep afterControlStringEscape(KeyDecoder& decoder, std::uint8_t byte) {
+    if (byte == '\\') {
+        return finished(decoder, Key::none());  // ST
+    }
+    // Not the terminator: the string ended before this ESC, which begins
+    // afresh and takes the byte as the one after it.
+    decoder = KeyDecoder{};
+    decoder.state = State::escape;
+    return {Key::none(), false};
+}
+
 DecodeStep inCharacter(KeyDecoder& decoder, std::uint8_t byte) {
     if (byte < decoder.nextLow || byte > decoder.nextHigh) {
         return endsBefore(decoder, Key::none());
@@ -116,9 +180,6 @@ DecodeStep inCharacter(KeyDecoder& decoder, std::uint8_t byte) {
     decoder.nextHigh = 0xBF;
     if (--decoder.continuationsLeft > 0) {
         return consumed();
-    }
-    if (decoder.altKey) {
-        return finished(decoder, Key::none());
     }
     std::optional<std::uint8_t> typed = cp437ByteOfTypedCharacter(decoder.codePoint);
     return finished(decoder, typed ? Key::of(*typed) : Key::none());
@@ -136,6 +197,12 @@ DecodeStep feedKeyByte(KeyDecoder& decoder, std::uint8_t byte) {
             return inCsi(decoder, byte);
         case State::ss3:
             return inSs3(decoder, byte);
+        case State::mouseReport:
+            return inMouseReport(decoder, byte);
+        case State::controlString:
+            return inControlString(decoder, byte);
+        case State::controlStringEscape:
+            return afterControlStringEscape(decoder, byte);
         case State::utf8:
             return inCharacter(decoder, byte);
     }

@@ -42,15 +42,13 @@ IGNORED_KEY_BYTES = [
     ("F1", b"\x1bOP"),
     ("F5", b"\x1b[15~"),
     ("F12", b"\x1b[24~"),
-    ("Alt+x", b"\x1bx"),
-    ("Alt+é", "\x1bé".encode()),
     ("a character without a glyph", "€".encode()),
     ("a control glyph typed as a character", "☺".encode()),
 ]
 
 # The same keys as tmux names them.
 IGNORED_TMUX_KEYS = ["Tab", "C-z", "C-\\", "Up", "Down", "Left", "Right", "Home", "End", "IC",
-                     "DC", "PPage", "NPage", "F1", "F5", "F12", "M-x", "C-Right"]
+                     "DC", "PPage", "NPage", "F1", "F5", "F12", "C-Right"]
 
 
 class LineEditorTest(unittest.TestCase):
@@ -142,7 +140,7 @@ class LineEditorTest(unittest.TestCase):
                 run.send_text("hello world")
                 run.wait_cursor((11, 1))
                 run.send_keys(tmux_key)
-                # Wait for the cleared line: an Esc followed at once by a key is Alt+key.
+                # Wait for the cleared line: an Esc followed at once by [ or O starts a sequence.
                 run.wait_rows(1, [""], cursor=(0, 1))
                 run.send_text("x")
                 run.wait_rows(1, ["x"], cursor=(1, 1))

@@ -40,7 +40,7 @@ constexpr Key Esc = Key::of(0x1B);
 Keys decode(std::string_view bytes) {
     KeyDecoder decoder;
     Keys keys;
-    bool refeeding = false;
+    int refusals = 0;
     for (std::size_t i = 0; i < bytes.size();) {
         bool wasMidSequence = isMidSequence(decoder);
         DecodeStep step = feedKeyByte(decoder, static_cast<std::uint8_t>(bytes[i]));
@@ -48,20 +48,21 @@ Keys decode(std::string_view bytes) {
             keys.push_back(*step.key);
         }
         if (step.consumed) {
-            refeeding = false;
+            refusals = 0;
             ++i;
             continue;
         }
         // A byte is handed back only by the sequence it ended: with a key and
-        // with the decoder back at the start, so refeeding always makes progress.
+        // with the decoder at rest, or holding the ESC it must follow, so
+        // refeeding always makes progress.
         EXPECT_TRUE(wasMidSequence) << "byte " << i << " refused outside a sequence";
         EXPECT_TRUE(step.key.has_value()) << "byte " << i << " refused without a key";
-        EXPECT_FALSE(isMidSequence(decoder)) << "byte " << i;
-        if (refeeding) {
-            ADD_FAILURE() << "byte " << i << " refused twice";
+        EXPECT_TRUE(!isMidSequence(decoder) || decoder.state == KeyDecoder::State::escape)
+            << "byte " << i;
+        if (++refusals > 2) {
+            ADD_FAILURE() << "byte " << i << " refused three times";
             break;
         }
-        refeeding = true;
     }
     if (std::optional<Key> last = expireKeySequence(decoder)) {
         keys.push_back(*last);
@@ -144,26 +145,82 @@ const DecodeCase DecodeCases[] = {
     {"ss3ThenLetter", "\x1BOPq", {None, k('q')}},
     {"ss3TakesOneByteOnly", "\x1BO1P", {None, k('P')}},
 
-    // ESC on its own, twice, and as Alt.
+    // ESC on its own, twice, and followed at once by a key (Esc joined to
+    // the next key by a multiplexer, or Alt+key): Esc, then that key.
     {"loneEscape", "\x1B", {Esc}},
     {"escapeEscape", "\x1B\x1B", {Esc, Esc}},
-    {"escapeEscapeLetter", "\x1B\x1Bx", {Esc, None}},
+    {"escapeEscapeLetter", "\x1B\x1Bx", {Esc, Esc, k('x')}},
     {"escapeEscapeCsi", "\x1B\x1B[Az", {Esc, None, k('z')}},
-    {"altLetter", "\x1Bx", {None}},
-    {"altLetterThenLetter", "\x1Bxy", {None, k('y')}},
-    {"altBackspace", "\x1B\x7F", {None}},
-    {"altTakesAWholeCharacter",
+    {"escapeThenLetter", "\x1Bx", {Esc, k('x')}},
+    {"escapeThenLetters",
+     "\x1B"
+     "def\r",
+     {Esc, k('d'), k('e'), k('f'), Enter}},
+    {"escapeThenEnter", "\x1B\r", {Esc, Enter}},
+    {"escapeThenLineFeed", "\x1B\n", {Esc, Enter}},
+    {"escapeThenBackspace", "\x1B\x7F", {Esc, Backspace}},
+    {"escapeThenCtrlA", "\x1B\x01", {Esc, k(0x01)}},
+    {"escapeThenDigit",
+     "\x1B"
+     "1",
+     {Esc, k('1')}},
+    {"escapeThenCharacter",
      "\x1B\xC3\xA9"
      "a",
-     {None, k('a')}},
-    {"altTakesAWholeThreeByteCharacter",
+     {Esc, k(0x82), k('a')}},
+    {"escapeThenHungarianCapital", "\x1B\xC5\x90", {Esc, k(0x93)}},
+    {"escapeThenThreeByteCharacter",
      "\x1B\xE2\x94\x80"
      "a",
-     {None, k('a')}},
-    {"altCutCharacter",
+     {Esc, k(0xC4), k('a')}},
+    {"escapeThenCutCharacter",
      "\x1B\xC3"
      "A",
-     {None, k('A')}},
+     {Esc, None, k('A')}},
+
+    // Control strings (OSC, DCS, APC, PM, SOS) up to BEL or ST: one key.
+    {"oscClipboardWithBell", "\x1B]52;c;SGVsbG8=\x07x", {None, k('x')}},
+    {"oscTitleWithSt", "\x1B]0;title\x1B\\x", {None, k('x')}},
+    {"oscWithCharacters", "\x1B]2;\xC3\xA1rv\xC3\xADz\x07", {None}},
+    {"oscWithLatin1Bytes", "\x1B]2;\xE1\xFF\x80\x07", {None}},
+    {"dcsReply", "\x1BP1$r0m\x1B\\", {None}},
+    {"apc", "\x1B_Gi=1;OK\x1B\\a", {None, k('a')}},
+    {"pm", "\x1B^note\x07", {None}},
+    {"sos", "\x1BXtext\x07", {None}},
+    {"emptyOsc", "\x1B]\x07", {None}},
+    {"longOscIsOneKey",
+     "\x1B]" + std::string(5000, 'q') +
+         "\x07"
+         "b",
+     {None, k('b')}},
+    {"oscCutByEnter", "\x1B]52;abc\rz", {None, Enter, k('z')}},
+    {"oscCutByLineFeed", "\x1B]52;abc\n", {None, Enter}},
+    {"oscCutByDelete", "\x1B]0\x7F", {None, Backspace}},
+    {"oscCutByControlByte", "\x1B]0;a\x01", {None, k(0x01)}},
+    {"oscCutAtTimeout", "\x1B]52;abc", {None}},
+    {"oscEscapeAtTimeout", "\x1B]0;t\x1B", {None}},
+    {"oscEscapeStartsACsi", "\x1B]0;t\x1B[Ax", {None, None, k('x')}},
+    {"oscEscapeThenLetter", "\x1B]0;t\x1Bx", {None, Esc, k('x')}},
+    {"oscEscapeThenEscape", "\x1B]0;t\x1B\x1Bx", {None, Esc, Esc, k('x')}},
+    {"oscEscapeThenEnter", "\x1B]0;t\x1B\r", {None, Esc, Enter}},
+
+    // Mouse reports: ESC [ M and three report characters, one key.
+    {"mouseClick", "\x1B[M 3*\x1B[M#3*", {None, None}},
+    {"mouseWheel", "\x1B[Ma3*x", {None, k('x')}},
+    {"mouseReportOfControlLikeBytes", "\x1B[M\x7F\x7F\x7Fx", {None, k('x')}},
+    {"mouseHighBytes", "\x1B[M \xF0\xE0x", {None, k('x')}},
+    {"mouseUtf8Form", "\x1B[M \xC3\x80\xC2\xA5x", {None, k('x')}},
+    {"mouseUtf8FormFirstCharacter", "\x1B[M\xC2\xA0!!x", {None, k('x')}},
+    {"mouseLeadWithoutContinuation", "\x1B[M\xC3!!x", {None, k('x')}},
+    {"mouseLastLeadWithoutContinuation", "\x1B[M !\xC3x", {None, k('x')}},
+    {"mouseLastLeadAtTimeout", "\x1B[M !\xC3", {None}},
+    {"mouseCutByEnter", "\x1B[M \r", {None, Enter}},
+    {"mouseCutByEscape", "\x1B[M !\x1B", {None, Esc}},
+    {"mouseCutAtTimeout", "\x1B[M !", {None}},
+    {"sgrMousePress", "\x1B[<0;10;5M", {None}},
+    {"sgrMouseRelease", "\x1B[<0;10;5mx", {None, k('x')}},
+    {"urxvtMouse", "\x1B[32;10;5Mx", {None, k('x')}},
+    {"csiWithParameterEndingInMIsNoReport", "\x1B[1Mab", {None, k('a'), k('b')}},
 
     // A byte that cannot continue a sequence ends it and counts afresh.
     {"csiCutByEnter", "\x1B[\r", {None, Enter}},
@@ -275,8 +332,8 @@ TEST(KeyDecoder, ReaderWaitsBrieflyOnlyMidSequence) {
                                      ReadWait::untilKey, ReadWait::briefly}));
 }
 
-// A time-out before the key after an ESC separates Esc from Alt+key.
-TEST(KeyDecoder, PauseAfterEscapeMakesItEscNotAlt) {
+// A time-out after an ESC gives the same keys as a key right behind it.
+TEST(KeyDecoder, PauseAfterEscapeGivesEscAndTheKey) {
     testing::FakeTerminal terminal;
     terminal.type("\x1B").pause().type("x");
     KeyReader reader;
