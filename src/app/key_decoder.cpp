@@ -1,5 +1,6 @@
 #include "app/key_decoder.hpp"
 
+#include "app/terminal_charset.hpp"
 #include "app/typed_characters.hpp"
 #include "text/control_bytes.hpp"
 #include "text/cp437.hpp"
@@ -62,6 +63,10 @@ DecodeStep fromGround(KeyDecoder& decoder, std::uint8_t byte) {
     }
     if (byte < 0x80) {
         return consumed(Key::of(byte));
+    }
+    if (const SingleByteCharset* charset = singleByteTerminalCharset()) {
+        std::uint8_t typed = charset->typedBytes[byte];
+        return consumed(typed == NoTypedCharacter ? Key::none() : Key::of(typed));
     }
     if (startCharacter(decoder, byte)) {
         return consumed();

@@ -7,6 +7,7 @@
 #include "app/check_locations.hpp"
 #include "app/console.hpp"
 #include "app/dialogue_texts.hpp"
+#include "app/locale_charset.hpp"
 #include "app/process_signals.hpp"
 #include "app/runtime_error_stop.hpp"
 #include "app/tty_terminal.hpp"
@@ -65,6 +66,7 @@ void runProgram() {
     if (!terminal.open()) {
         endWithoutTerminal();
     }
+    adoptLocaleCharset();
     Console console = openConsole(terminal);
     clearScreen(console);
 

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <charconv>
 
+#include "app/terminal_charset.hpp"
 #include "text/control_bytes.hpp"
 #include "text/cp437.hpp"
 
@@ -24,6 +25,15 @@ void appendColumnMove(OutputBuffer& out, int column) {
     append(out, "\x1b[");
     append(out, std::string_view(number.data(), static_cast<std::size_t>(end - number.data())));
     append(out, "G");
+}
+
+void appendGlyph(OutputBuffer& out, std::uint8_t byte) {
+    if (const SingleByteCharset* charset = singleByteTerminalCharset()) {
+        const char glyph = static_cast<char>(charset->glyphBytes[byte]);
+        append(out, std::string_view(&glyph, 1));
+        return;
+    }
+    append(out, utf8Of(Cp437Glyphs[byte]).view());
 }
 
 }  // namespace
@@ -70,7 +80,7 @@ void appendText(OutputBuffer& out, ScreenCursor& cursor, int width,
                 append(out, "\n");
                 break;
             default:
-                append(out, utf8Of(Cp437Glyphs[byte]).view());
+                appendGlyph(out, byte);
                 if (++cursor.column == width) {
                     cursor.column = 0;
                     ++cursor.row;

@@ -1,0 +1,162 @@
+#include "app/charset_tables.hpp"
+
+#include <iconv.h>
+
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "app/typed_characters.hpp"
+#include "text/cp437.hpp"
+
+namespace vigenere {
+
+namespace {
+
+// Code points cross iconv as UTF-32LE: four bytes, no byte-order mark.
+constexpr const char* CodePoints = "UTF-32LE";
+
+// The two Hungarian letters code page 437 shows by their circumflex forms
+// are written as themselves where the charset has them.
+constexpr std::optional<char32_t> hungarianLetterShownAs(std::uint8_t cp437Byte) {
+    switch (cp437Byte) {
+        case 0x93:
+            return U'\u0151';  // ô stands for ő
+        case 0x96:
+            return U'\u0171';  // û stands for ű
+        default:
+            return std::nullopt;
+    }
+}
+
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    ~Converter() {
+        if (usable()) {
+            iconv_close(cd_);
+        }
+    }
+
+    bool usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // The whole input converted, or nothing; `out` receives at most its size.
+    std::optional<std::size_t> convert(const char* input, std::size_t size, char* out,
+                                       std::size_t room) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state each time
+        char* in = const_cast<char*>(input);             // iconv's prototype, not a write
+        char* next = out;
+        std::size_t inLeft = size;
+        std::size_t outLeft = room;
+        if (iconv(cd_, &in, &inLeft, &next, &outLeft) == static_cast<std::size_t>(-1) ||
+            inLeft != 0) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(next - out);
+    }
+
+private:
+    iconv_t cd_;
+};
+
+std::array<char, 4> codePointBytes(char32_t codePoint) {
+    return {static_cast<char>(codePoint & 0xFF), static_cast<char>((codePoint >> 8) & 0xFF),
+            static_cast<char>((codePoint >> 16) & 0xFF), static_cast<char>(codePoint >> 24)};
+}
+
+// The one byte that shows this character, if the charset has one.
+std::optional<std::uint8_t> oneByteOf(Converter& toCharset, char32_t codePoint) {
+    std::array<char, 4> in = codePointBytes(codePoint);
+    std::array<char, 8> out{};
+    std::optional<std::size_t> size =
+        toCharset.convert(in.data(), in.size(), out.data(), out.size());
+    if (!size || *size != 1) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(out[0]);
+}
+
+// The character this byte is alone; nothing for a byte that is no character
+// or only begins one (a charset of several bytes per character).
+std::optional<char32_t> characterOf(Converter& fromCharset, std::uint8_t byte) {
+    const char in = static_cast<char>(byte);
+    std::array<char, 8> out{};
+    std::optional<std::size_t> size = fromCharset.convert(&in, 1, out.data(), out.size());
+    if (!size || *size != 4) {
+        return std::nullopt;
+    }
+    char32_t codePoint = 0;
+    for (int i = 3; i >= 0; --i) {
+        codePoint = (codePoint << 8) | static_cast<unsigned char>(out[static_cast<std::size_t>(i)]);
+    }
+    return codePoint;
+}
+
+constexpr bool isControlCharacter(char32_t codePoint) {
+    return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
+}
+
+}  // namespace
+
+std::optional<SingleByteCharset> singleByteCharsetNamed(const char* codeset) {
+    Converter toCharset(codeset, CodePoints);
+    Converter fromCharset(CodePoints, codeset);
+    // The same charset, with iconv's stand-ins for what it lacks.
+    std::array<char, 96> transliterating{};
+    constexpr char Suffix[] = "//TRANSLIT";
+    std::size_t nameLength = std::strlen(codeset);
+    if (nameLength + sizeof Suffix > transliterating.size()) {
+        return std::nullopt;
+    }
+    std::memcpy(transliterating.data(), codeset, nameLength);
+    std::memcpy(transliterating.data() + nameLength, Suffix, sizeof Suffix);
+    Converter approximating(transliterating.data(), CodePoints);
+    if (!toCharset.usable() || !fromCharset.usable() || !approximating.usable()) {
+        return std::nullopt;
+    }
+
+    SingleByteCharset charset;
+    // Keys below 0x80 are decoded as ASCII, and prompts are written in it.
+    for (unsigned byte = 0x20; byte < 0x7F; ++byte) {
+        if (characterOf(fromCharset, static_cast<std::uint8_t>(byte)) != char32_t{byte}) {
+            return std::nullopt;
+        }
+    }
+    for (unsigned value = 0x80; value <= 0xFF; ++value) {
+        auto byte = static_cast<std::uint8_t>(value);
+        std::optional<char32_t> typed = characterOf(fromCharset, byte);
+        if (!typed && errno == EINVAL) {
+            return std::nullopt;  // the byte begins a longer character
+        }
+        std::optional<std::uint8_t> arrives =
+            typed ? cp437ByteOfTypedCharacter(*typed) : std::nullopt;
+        charset.typedBytes[byte] = arrives ? *arrives : NoTypedCharacter;
+    }
+    // A byte the screen would take as a control, not a glyph, is never written.
+    auto shows = [&](std::optional<std::uint8_t> written) {
+        if (!written) {
+            return false;
+        }
+        std::optional<char32_t> shown = characterOf(fromCharset, *written);
+        return shown && !isControlCharacter(*shown);
+    };
+    for (unsigned value = 0; value <= 0xFF; ++value) {
+        auto cp437Byte = static_cast<std::uint8_t>(value);
+        std::optional<std::uint8_t> written = oneByteOf(toCharset, Cp437Glyphs[cp437Byte]);
+        if (std::optional<char32_t> letter = hungarianLetterShownAs(cp437Byte);
+            !shows(written) && letter) {
+            written = oneByteOf(toCharset, *letter);
+        }
+        if (!shows(written)) {
+            written = oneByteOf(approximating, Cp437Glyphs[cp437Byte]);
+        }
+        charset.glyphBytes[cp437Byte] = shows(written) ? *written : std::uint8_t{'?'};
+    }
+    return charset;
+}
+
+}  // namespace vigenere
