@@ -98,11 +98,12 @@ class PtyRun:
     """
 
     def __init__(self, cwd, rows=25, cols=80, program=None, prefill=b"", stdin=None,
-                 stdout=None, settings=None):
+                 stdout=None, settings=None, env=None):
         # `stdin` and `stdout` (open files) replace the terminal as standard
         # input and the pipe as standard output; the dialogue must not care.
         # `settings` changes the terminal's termios list before the program
-        # finds it, as a user's `stty` would.
+        # finds it, as a user's `stty` would. `env` is the program's whole
+        # environment (the locale among it), else the tester's.
         self.master, self.slave = os.openpty()
         self.slave_name = os.ttyname(self.slave)
         self.resize(rows, cols)
@@ -132,6 +133,7 @@ class PtyRun:
             stderr=subprocess.PIPE,
             preexec_fn=become_session_leader,
             close_fds=True,
+            env=env,
         )
         self.stdout = b""
         self.stderr = b""
