@@ -355,6 +355,7 @@ public:
     }
     bool write(std::string_view) override { return true; }
     int screenWidth() override { return 80; }
+    int screenRows() override { return 25; }
     bool breakRequested() override { return false; }
     void discardTypedAhead() override {}
 

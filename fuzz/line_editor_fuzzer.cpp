@@ -1,13 +1,16 @@
 // The line editor over random key streams, through a scripted terminal whose
 // screen is a plain model of what the written bytes do: glyphs, CR, LF, BS,
 // ESC [ A (up) and ESC [ n G (to column n). The model is tall enough for any
-// line, so nothing scrolls away. After every write the model's cursor is where
-// the editor thinks it is and inside the screen; when a line ends the screen
-// shows exactly the line, and the line is 0 to 126 bytes of 0x20 to 0xFF.
+// line, and says so when asked its rows, so nothing scrolls away. After every write the model's
+// cursor is where the editor thinks it is and inside the screen; when a line ends the screen shows
+// exactly the line, and the line is 0 to 126 bytes of 0x20 to 0xFF.
 //
 // The first input byte is the width; then each byte is a terminal byte,
 // except four that script the terminal instead:
-//   0xFD w  the window is resized to width w % 90 (0 reads as 80 columns);
+//   0xFD w  the window is resized to width w % 90 (0 reads as 80 columns),
+//           and the editor sees the new width before it is told of the resize;
+//   0xFA w  the same, and the editor is told (SIGWINCH): a line it then
+//           draws anew on a fresh row starts a fresh model there;
 //   0xFE    while a key sequence waits for its rest, the wait runs out (any
 //           other time it is the byte 0xFE, which no key starts with);
 //   0xFC    the break key;
@@ -40,6 +43,8 @@ constexpr std::uint8_t ResizeCommand = 0xFD;
 constexpr std::uint8_t TimeoutCommand = 0xFE;
 constexpr std::uint8_t BreakCommand = 0xFC;
 constexpr std::uint8_t ResumeCommand = 0xFB;
+constexpr std::uint8_t ResizeNoticeCommand = 0xFA;
+constexpr int ModelRows = 1000;
 constexpr int WidthChoices = 90;
 constexpr std::uint8_t Blank = 0x20;
 
@@ -201,9 +206,13 @@ public:
                 return {ByteRead::Status::lost, 0};
             }
             std::uint8_t byte = script_[next_++];
-            if (byte == ResizeCommand && next_ < script_.size()) {
+            if ((byte == ResizeCommand || byte == ResizeNoticeCommand) && next_ < script_.size()) {
                 width_ = script_[next_++] % WidthChoices;
                 resizePending_ = true;
+                if (byte == ResizeNoticeCommand) {
+                    redrawMayFollow_ = true;
+                    return {ByteRead::Status::resized, 0};
+                }
                 continue;
             }
             if (byte == BreakCommand) {
@@ -224,6 +233,16 @@ public:
 
     bool write(std::string_view bytes) override {
         require(!bytes.empty(), "no empty writes");
+        // The line drawn anew after a resize: CR LF to a fresh row, then CR
+        // and the line (an Enter alone is CR LF and nothing more).
+        constexpr std::string_view FreshRow = "\r\n\r";
+        if (redrawMayFollow_ && bytes.size() > FreshRow.size() && bytes.starts_with(FreshRow)) {
+            screen.interpret(FreshRow);
+            screen.clear();
+            screen.setWidth(columnsOf(width_));
+            bytes.remove_prefix(FreshRow.size());
+        }
+        redrawMayFollow_ = false;
         screen.interpret(bytes);
         require(screen.column() == cursor_.column, "the editor knows where the cursor is");
         require(cursor_.column >= 0 && cursor_.column < columnsOf(width_),
@@ -243,6 +262,7 @@ public:
         }
         return width_;
     }
+    int screenRows() override { return ModelRows; }
     bool breakRequested() override { return breakKey_; }
     void discardTypedAhead() override {}
 
@@ -265,6 +285,7 @@ private:
     const ScreenCursor& cursor_;
     bool breakKey_ = false;
     bool resizePending_ = false;
+    bool redrawMayFollow_ = false;
 };
 
 void checkLine(const EditedLine& edited) {

@@ -18,6 +18,8 @@ KeyRead readKey(TerminalPort& terminal, KeyReader& reader) {
                     return {KeyRead::Status::lost, Key::none()};
                 case ByteRead::Status::resumed:
                     return {KeyRead::Status::resumed, Key::none()};
+                case ByteRead::Status::resized:
+                    return {KeyRead::Status::resized, Key::none()};
                 case ByteRead::Status::timedOut:
                     if (std::optional<Key> key = expireKeySequence(reader.decoder)) {
                         return {KeyRead::Status::key, *key};

@@ -16,9 +16,9 @@ struct KeyReader {
 };
 
 struct KeyRead {
-    // `resumed` passes on the terminal's notice; a sequence begun before the
-    // stop goes on with the next read.
-    enum class Status : std::uint8_t { key, breakKey, lost, resumed };
+    // `resumed` and `resized` pass on the terminal's notice; a sequence begun
+    // before it goes on with the next read.
+    enum class Status : std::uint8_t { key, breakKey, lost, resumed, resized };
     Status status;
     Key key;
 };

@@ -10,14 +10,28 @@ using namespace ControlByte;
 
 constexpr std::uint8_t FirstCharacter = 0x20;
 
+// A terminal that does not say how many rows it has counts as 24.
+constexpr int UnknownRows = 24;
+
 struct Editor {
     ScreenCursor& cursor;
     LineBuffer& buffer;
     int topRow = cursor.row;  // the row the line began on
+    // The lowest row the line has reached: once the line is taller than the
+    // window, this row is the window's last and the rows above the window's
+    // first are gone.
+    int lowestRow = cursor.row;
     std::uint8_t length = 0;
     OutputBuffer out{};
     int width = 80;
 };
+
+void appendLineText(Editor& editor, std::span<const std::uint8_t> bytes) {
+    appendText(editor.out, editor.cursor, editor.width, bytes);
+    if (editor.cursor.row > editor.lowestRow) {
+        editor.lowestRow = editor.cursor.row;
+    }
+}
 
 void appendCharacter(Editor& editor, std::uint8_t byte) {
     editor.buffer.bytes[editor.length] = byte;
@@ -25,7 +39,7 @@ void appendCharacter(Editor& editor, std::uint8_t byte) {
     if (editor.length > editor.buffer.recallLimit) {
         editor.buffer.recallLimit = editor.length;
     }
-    appendText(editor.out, editor.cursor, editor.width, std::span(&byte, 1));
+    appendLineText(editor, std::span(&byte, 1));
 }
 
 // False when the recall stops: at the limit, at a byte below 0x20, or on a full line.
@@ -39,10 +53,51 @@ bool recallOne(Editor& editor) {
     return true;
 }
 
-void erase(Editor& editor) {
-    if (editor.length > 0) {
-        --editor.length;
-        appendErase(editor.out, editor.cursor, editor.width, editor.topRow);
+// The line from the first column of the cursor's row: the row the line
+// began on is again the one the cursor is on.
+void drawLineFromRowStart(Editor& editor) {
+    const std::uint8_t carriageReturn[] = {CarriageReturn};
+    appendLineText(editor, carriageReturn);
+    editor.topRow = editor.cursor.row;
+    appendLineText(editor, std::span(editor.buffer.bytes.data(), editor.length));
+}
+
+// Whether the character before the cursor stands on a row that scrolled out
+// of the window: the cursor is at the start of its row, and the row above
+// lies above the window's first.
+bool previousRowIsGone(Editor& editor, TerminalPort& terminal) {
+    if (editor.cursor.column > 0 || editor.cursor.row <= editor.topRow) {
+        return false;
+    }
+    int rows = terminal.screenRows();
+    return editor.cursor.row - 1 < editor.lowestRow - ((rows > 0 ? rows : UnknownRows) - 1);
+}
+
+void erase(Editor& editor, TerminalPort& terminal) {
+    if (editor.length == 0) {
+        return;
+    }
+    --editor.length;
+    if (previousRowIsGone(editor, terminal)) {
+        // The removed character cannot be reached. The cursor's row is blank
+        // (its characters were removed before), so the line, one shorter,
+        // is drawn there: the window shows the end of the line as it is.
+        drawLineFromRowStart(editor);
+        return;
+    }
+    appendErase(editor.out, editor.cursor, editor.width, editor.topRow);
+}
+
+void eraseLine(Editor& editor, TerminalPort& terminal) {
+    while (editor.length > 0) {
+        if (previousRowIsGone(editor, terminal)) {
+            // The rest lies on rows out of the window: the line starts
+            // afresh on the cursor's row, which is blank.
+            editor.length = 0;
+            editor.topRow = editor.cursor.row;
+            return;
+        }
+        erase(editor, terminal);
     }
 }
 
@@ -51,19 +106,22 @@ void endLine(Editor& editor) {
     editor.buffer.bytes[editor.length + 1] = LineFeed;
     editor.buffer.recallLimit = static_cast<std::uint8_t>(editor.length + 2);
     const std::uint8_t lineEnd[] = {CarriageReturn, LineFeed};
-    appendText(editor.out, editor.cursor, editor.width, lineEnd);
+    appendLineText(editor, lineEnd);
 }
 
-// The shell had the terminal while the program was stopped: its lines now
-// stand where the line was, and the cursor is on a row of its own. The line
-// is shown again from the start of that row, so that what is on the screen
-// is what is being edited.
-void redrawLine(Editor& editor) {
-    const std::uint8_t carriageReturn[] = {CarriageReturn};
-    appendText(editor.out, editor.cursor, editor.width, carriageReturn);
-    editor.topRow = editor.cursor.row;
-    appendText(editor.out, editor.cursor, editor.width,
-               std::span(editor.buffer.bytes.data(), editor.length));
+// After a resize the rows no longer hold the line where the console put it
+// (a terminal that reflows has moved them, one that does not has cut them),
+// and nothing tells where they are. The line is drawn anew from the start of
+// a fresh row: from then on the screen shows it exactly, and the rows above
+// are the terminal's business. An empty line leaves the cursor where it is.
+void redrawAfterResize(Editor& editor) {
+    if (editor.length == 0) {
+        return;
+    }
+    const std::uint8_t lineEnd[] = {CarriageReturn, LineFeed};
+    appendLineText(editor, lineEnd);
+    editor.lowestRow = editor.cursor.row;
+    drawLineFromRowStart(editor);
 }
 
 ShortText lineOf(const Editor& editor) {
@@ -110,9 +168,16 @@ EditedLine editLine(TerminalPort& terminal, KeyReader& keys, ScreenCursor& curso
         // so a narrowing is never missed between two writes.
         editor.width = effectiveWidth(terminal.screenWidth());
         fitCursorToWidth(cursor, editor.width);
-        if (read.status == KeyRead::Status::resumed) {
-            redrawLine(editor);
-            if (!terminal.write(editor.out.view())) {
+        if (read.status == KeyRead::Status::resumed || read.status == KeyRead::Status::resized) {
+            // The shell had the terminal while the program was stopped: its
+            // lines now stand where the line was, and the cursor is on a row
+            // of its own, where the line is shown again.
+            if (read.status == KeyRead::Status::resumed) {
+                drawLineFromRowStart(editor);
+            } else {
+                redrawAfterResize(editor);
+            }
+            if (editor.out.size > 0 && !terminal.write(editor.out.view())) {
                 return {EditedLine::End::lost, lineOf(editor)};
             }
             continue;
@@ -128,12 +193,10 @@ EditedLine editLine(TerminalPort& terminal, KeyReader& keys, ScreenCursor& curso
                 endLine(editor);
                 break;
             case EditAction::erase:
-                erase(editor);
+                erase(editor, terminal);
                 break;
             case EditAction::eraseLine:
-                while (editor.length > 0) {
-                    erase(editor);
-                }
+                eraseLine(editor, terminal);
                 break;
             case EditAction::recallOne:
                 recallOne(editor);

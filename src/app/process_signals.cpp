@@ -19,6 +19,7 @@ volatile std::sig_atomic_t interruptEndsAtOnce = 1;
 volatile std::sig_atomic_t breakRequest = 0;
 volatile std::sig_atomic_t continueNotice = 0;
 volatile std::sig_atomic_t resumeNotice = 0;
+volatile std::sig_atomic_t resizeNotice = 0;
 
 // The self-pipe that wakes a wait for a key; made before any handler is installed.
 int wakeRead = -1;
@@ -86,6 +87,11 @@ void onContinue(int) {
     wake();
 }
 
+void onResize(int) {
+    resizeNotice = 1;
+    wake();
+}
+
 void onFatalSignal(int signal) {
     restoreTerminal();
     // SA_RESETHAND put the default action back: raising again ends the process as it would have.
@@ -109,6 +115,7 @@ void installProcessSignals() {
     install(SIGQUIT, onTermination);
     install(SIGTSTP, onStop);
     install(SIGCONT, onContinue);
+    install(SIGWINCH, onResize);
     // Crashes, and the signals whose default is to end the process that nobody
     // sends this program on purpose: none may leave the terminal raw.
     for (int fatal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ,
@@ -140,6 +147,14 @@ bool takeResumeNotice() {
         return false;
     }
     resumeNotice = 0;
+    return true;
+}
+
+bool takeResizeNotice() {
+    if (resizeNotice == 0) {
+        return false;
+    }
+    resizeNotice = 0;
     return true;
 }
 

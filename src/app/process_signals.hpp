@@ -40,6 +40,10 @@ bool takeContinueNotice();
 // and the line being typed is no longer where the console left it.
 bool takeResumeNotice();
 
+// Set when the window changes its size (SIGWINCH): a terminal that reflows
+// its rows has moved the line being typed, one that does not has cut it.
+bool takeResizeNotice();
+
 // The settings to restore on every ending, from the moment raw mode is set.
 void rememberTerminal(int fd, const termios& original);
 // Puts the remembered settings back, also from the background (SIGTTOU is

@@ -21,6 +21,7 @@ struct ByteRead {
         breakKey,  // the break key was pressed; a byte the same read brought is dropped
         lost,      // the terminal is gone (end of file or a failed read)
         resumed,   // running again after a stop that gave the terminal to the shell
+        resized,   // the window changed its size
     };
     Status status;
     std::uint8_t byte;
@@ -33,6 +34,8 @@ public:
     virtual bool write(std::string_view bytes) = 0;
     // Columns of the screen now; a resize shows from the next call on.
     virtual int screenWidth() = 0;
+    // Rows of the screen now, 0 when the terminal does not say.
+    virtual int screenRows() = 0;
     virtual bool breakRequested() = 0;
     // Throws away the keys typed ahead and not yet read.
     virtual void discardTypedAhead() = 0;

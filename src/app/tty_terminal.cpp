@@ -143,8 +143,13 @@ ByteRead TtyTerminal::readByte(ReadWait wait) {
         }
         bool resumed = takeResumeNotice();
         handleJobControl();
+        // The line is drawn anew after a resume, which serves a resize as well.
+        bool resized = takeResizeNotice();
         if (resumed) {
             return {ByteRead::Status::resumed, 0};
+        }
+        if (resized) {
+            return {ByteRead::Status::resized, 0};
         }
         if (inputNext_ != inputEnd_) {
             return {ByteRead::Status::byte, input_[inputNext_++]};
@@ -188,6 +193,14 @@ int TtyTerminal::screenWidth() {
         return 0;
     }
     return size.ws_col;
+}
+
+int TtyTerminal::screenRows() {
+    winsize size{};
+    if (ioctl(fd_, TIOCGWINSZ, &size) != 0) {
+        return 0;
+    }
+    return size.ws_row;
 }
 
 bool TtyTerminal::breakRequested() { return vigenere::breakRequested(); }

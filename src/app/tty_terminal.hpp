@@ -25,6 +25,7 @@ public:
     ByteRead readByte(ReadWait wait) override;
     bool write(std::string_view bytes) override;
     int screenWidth() override;
+    int screenRows() override;
     bool breakRequested() override;
     void discardTypedAhead() override;
 

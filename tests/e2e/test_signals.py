@@ -244,10 +244,11 @@ class Resize(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.workdir, True)
 
     def test_resize_while_typing(self):
-        # (columns before, letters typed then, columns after, letters typed after)
+        # (columns before, letters typed then, columns after, letters typed after);
+        # after the resize the line is drawn anew from a fresh row, at the new width.
         cases = [
             (80, 10, 20, 15),  # narrower: the row now ends at column 20
-            (80, 30, 20, 3),   # narrower than the cursor's column: clamped to the last one
+            (80, 30, 20, 3),   # narrower than the cursor's column
             (20, 25, 80, 10),  # wider: no wrap where the old width had one
             (80, 5, 0, 80),    # a width of 0 counts as 80
         ]
@@ -259,7 +260,9 @@ class Resize(unittest.TestCase):
                     run.exchange("a" * typed_before, written("a" * typed_before, before))
                     run.resize(25, after)
                     width = after or 80
-                    column = min(typed_before % before, width - 1)
+                    # Told of the resize, the program draws the line anew on a fresh row.
+                    run.exchange(b"", b"\r\n\r" + written("a" * typed_before, width))
+                    column = typed_before % width
                     run.exchange("b" * typed_after, written("b" * typed_after, width, column))
                     run.send("\r")
                     run.expect(line(KEY_PROMPT, width))

@@ -37,10 +37,16 @@ public:
     FakeTerminal& loseTerminal() { return push(ByteRead::Status::lost); }
     // The program was stopped, the shell had the screen, and it runs again.
     FakeTerminal& resume() { return push(ByteRead::Status::resumed); }
-    // The screen takes this width before the next scripted read is answered.
+    // The screen takes this width before the next scripted read is answered,
+    // and the notice of it has not come yet.
     FakeTerminal& resize(int columns) {
         script_.push_back({{ByteRead::Status::byte, 0}, columns});
         return *this;
+    }
+    // The window takes this width, and the next read tells of it.
+    FakeTerminal& resizeWindow(int columns) {
+        resize(columns);
+        return push(ByteRead::Status::resized);
     }
 
     // Scripted reads not yet answered (resizes not counted).
@@ -86,6 +92,7 @@ public:
     }
 
     int screenWidth() override { return width; }
+    int screenRows() override { return rows; }
     bool breakRequested() override { return breakFlag; }
 
     // Typed-ahead input is thrown away; later resizes still happen.
@@ -103,6 +110,7 @@ public:
     std::vector<ReadWait> waits;      // the wait asked for by each read, in order
     std::vector<std::string> writes;  // one entry per write call
     int width = 80;
+    int rows = 25;
     bool breakFlag = false;
     bool failWrites = false;
     bool ranDry = false;

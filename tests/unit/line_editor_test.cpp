@@ -117,10 +117,16 @@ const EditCase EditCases[] = {
      "ab",
      {"a", "b", "\r\n"}},
     {"ignoredSequencesWriteNothing",
-     {"a\x1B[A\x1B[1;5A\x1BOP\x1B[200~\x1B[15~\x1Bx\x1B\xC3\xA9"
+     {"a\x1B[A\x1B[1;5A\x1BOP\x1B[200~\x1B[15~\x1B[M !!\x1B]52;c;eA==\x07\x1BP$q\x1B\\"
       "b\r"},
      "ab",
      {"a", "b", "\r\n"}},
+    {"escFollowedAtOnceByKeysRemovesTheLineThenTypesThem",
+     {"ab\x1Bx\x1B\xC3\xA9"
+      "b\r"},
+     "\x82"
+     "b",
+     {"a", "b", "\b \b\b \b", "x", "\b \b", "\xC3\xA9", "b", "\r\n"}},
     {"charactersWithoutAKeyWriteNothing",
      {"a\xE2\x98\xBA\xE2\x86\x92\xE2\x82\xAC\x80\xFF\xED\xA0\x80"
       "b\r"},
@@ -381,6 +387,54 @@ TEST_F(LineEditor, AfterAStopTheLineIsDrawnAgainOnARowOfItsOwn) {
     EXPECT_EQ(edited.line, "z");
     EXPECT_EQ(edited.writes, (Writes{"a", "b", "c", "d", "e\r\n", "f", "g", "\rabcde\r\nfg",
                                      "\b \b\b \b" + Up5 + "\b \b\b \b\b \b\b \b", "z", "\r\n"}));
+}
+
+// Told of a resize, the editor draws the line anew from a fresh row, at the
+// new width, and the keys after it work on that drawing.
+TEST_F(LineEditor, AfterAResizeTheLineIsDrawnAgainOnAFreshRow) {
+    terminal.width = 10;
+    terminal.type("abcdefg").resizeWindow(5).type("h\x7F\x7F\x1B").pause().type("z\r");
+    Edited edited = edit();
+    EXPECT_EQ(edited.line, "z");
+    EXPECT_EQ(edited.writes,
+              (Writes{"a", "b", "c", "d", "e", "f", "g", "\r\n\rabcde\r\nfg", "h", "\b \b", "\b \b",
+                      "\b \b" + Up5 + "\b \b\b \b\b \b\b \b", "z", "\r\n"}));
+}
+
+// Two resizes before the next key: each draws the line at its width, and the
+// key lands after the last drawing. An empty line is not drawn at all.
+TEST_F(LineEditor, EveryResizeDrawsTheLineAndAnEmptyLineNotAtAll) {
+    terminal.width = 10;
+    terminal.resizeWindow(4).type("abcde").resizeWindow(3).resizeWindow(6).type("f\r");
+    Edited edited = edit();
+    EXPECT_EQ(edited.line, "abcdef");
+    EXPECT_EQ(edited.writes, (Writes{"a", "b", "c", "d\r\n", "e", "\r\n\rabc\r\nde", "\r\n\rabcde",
+                                     "f\r\n", "\r\n"}));
+}
+
+// A line taller than the window: the rows above the window are gone. A
+// removal that would have to climb into them draws the rest of the line on
+// the cursor's row, which is blank by then; Esc simply starts afresh there.
+TEST_F(LineEditor, RemovalNeverClimbsIntoRowsThatScrolledAway) {
+    terminal.width = 4;
+    terminal.rows = 3;
+    // Rows abcd efgh ijkl mn: the window shows the last three.
+    terminal.type("abcdefghijklmn" + std::string(10, '\x7F'));
+    Edited partly = type("\x7F\r");
+    EXPECT_EQ(partly.line, "abc");
+    EXPECT_EQ(partly.writes.end()[-2], "\rabc");
+
+    terminal.type("abcdefghijklmn\x1B").pause();
+    Edited cleared = type("z\r");
+    EXPECT_EQ(cleared.line, "z");
+    const std::string& esc = cleared.writes.end()[-3];
+    std::size_t ups = 0;
+    for (std::size_t at = esc.find("\x1B[A"); at != std::string::npos;
+         at = esc.find("\x1B[A", at + 1)) {
+        ++ups;
+    }
+    EXPECT_EQ(ups, 2u);  // to the rows of ijkl and efgh, not above the window
+    EXPECT_EQ(cleared.writes.end()[-2], "z");
 }
 
 TEST_F(LineEditor, AStopBeforeAnyKeyWritesOnlyTheReturn) {
