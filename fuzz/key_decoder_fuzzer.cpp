@@ -356,6 +356,7 @@ public:
     bool write(std::string_view) override { return true; }
     int screenWidth() override { return 80; }
     int screenRows() override { return 25; }
+    bool inputPending() override { return next_ < input_.size(); }
     bool breakRequested() override { return false; }
     void discardTypedAhead() override {}
 

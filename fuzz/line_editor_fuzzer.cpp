@@ -263,6 +263,15 @@ public:
         return width_;
     }
     int screenRows() override { return ModelRows; }
+    // Key bytes up to the next scripted event count as received together.
+    bool inputPending() override {
+        if (next_ == script_.size()) {
+            return false;
+        }
+        std::uint8_t byte = script_[next_];
+        return byte != ResizeCommand && byte != ResizeNoticeCommand && byte != BreakCommand &&
+               byte != ResumeCommand && byte != TimeoutCommand;
+    }
     bool breakRequested() override { return breakKey_; }
     void discardTypedAhead() override {}
 

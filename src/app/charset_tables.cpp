@@ -31,37 +31,35 @@ constexpr std::optional<char32_t> hungarianLetterShownAs(std::uint8_t cp437Byte)
     }
 }
 
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    ~Converter() {
-        if (usable()) {
-            iconv_close(cd_);
-        }
-    }
+// An iconv conversion. Closed by hand rather than by a destructor: iconv()
+// may in C++'s view throw, and a destructor to run then would bring the C++
+// runtime library into the program for the sake of this one start-up step.
+struct Converter {
+    iconv_t cd;
 
-    bool usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    bool usable() const { return cd != reinterpret_cast<iconv_t>(-1); }
 
     // The whole input converted, or nothing; `out` receives at most its size.
     std::optional<std::size_t> convert(const char* input, std::size_t size, char* out,
-                                       std::size_t room) {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state each time
-        char* in = const_cast<char*>(input);             // iconv's prototype, not a write
+                                       std::size_t room) const {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state each time
+        char* in = const_cast<char*>(input);            // iconv's prototype, not a write
         char* next = out;
         std::size_t inLeft = size;
         std::size_t outLeft = room;
-        if (iconv(cd_, &in, &inLeft, &next, &outLeft) == static_cast<std::size_t>(-1) ||
+        if (iconv(cd, &in, &inLeft, &next, &outLeft) == static_cast<std::size_t>(-1) ||
             inLeft != 0) {
             return std::nullopt;
         }
         return static_cast<std::size_t>(next - out);
     }
-
-private:
-    iconv_t cd_;
 };
+
+void close(Converter converter) {
+    if (converter.usable()) {
+        iconv_close(converter.cd);
+    }
+}
 
 std::array<char, 4> codePointBytes(char32_t codePoint) {
     return {static_cast<char>(codePoint & 0xFF), static_cast<char>((codePoint >> 8) & 0xFF),
@@ -69,7 +67,7 @@ std::array<char, 4> codePointBytes(char32_t codePoint) {
 }
 
 // The one byte that shows this character, if the charset has one.
-std::optional<std::uint8_t> oneByteOf(Converter& toCharset, char32_t codePoint) {
+std::optional<std::uint8_t> oneByteOf(const Converter& toCharset, char32_t codePoint) {
     std::array<char, 4> in = codePointBytes(codePoint);
     std::array<char, 8> out{};
     std::optional<std::size_t> size =
@@ -82,7 +80,7 @@ std::optional<std::uint8_t> oneByteOf(Converter& toCharset, char32_t codePoint) 
 
 // The character this byte is alone; nothing for a byte that is no character
 // or only begins one (a charset of several bytes per character).
-std::optional<char32_t> characterOf(Converter& fromCharset, std::uint8_t byte) {
+std::optional<char32_t> characterOf(const Converter& fromCharset, std::uint8_t byte) {
     const char in = static_cast<char>(byte);
     std::array<char, 8> out{};
     std::optional<std::size_t> size = fromCharset.convert(&in, 1, out.data(), out.size());
@@ -100,25 +98,9 @@ constexpr bool isControlCharacter(char32_t codePoint) {
     return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
 }
 
-}  // namespace
-
-std::optional<SingleByteCharset> singleByteCharsetNamed(const char* codeset) {
-    Converter toCharset(codeset, CodePoints);
-    Converter fromCharset(CodePoints, codeset);
-    // The same charset, with iconv's stand-ins for what it lacks.
-    std::array<char, 96> transliterating{};
-    constexpr char Suffix[] = "//TRANSLIT";
-    std::size_t nameLength = std::strlen(codeset);
-    if (nameLength + sizeof Suffix > transliterating.size()) {
-        return std::nullopt;
-    }
-    std::memcpy(transliterating.data(), codeset, nameLength);
-    std::memcpy(transliterating.data() + nameLength, Suffix, sizeof Suffix);
-    Converter approximating(transliterating.data(), CodePoints);
-    if (!toCharset.usable() || !fromCharset.usable() || !approximating.usable()) {
-        return std::nullopt;
-    }
-
+// The tables, from converters that are open.
+std::optional<SingleByteCharset> tablesOf(const Converter& toCharset, const Converter& fromCharset,
+                                          const Converter& approximating) {
     SingleByteCharset charset;
     // Keys below 0x80 are decoded as ASCII, and prompts are written in it.
     for (unsigned byte = 0x20; byte < 0x7F; ++byte) {
@@ -156,6 +138,31 @@ std::optional<SingleByteCharset> singleByteCharsetNamed(const char* codeset) {
         }
         charset.glyphBytes[cp437Byte] = shows(written) ? *written : std::uint8_t{'?'};
     }
+    return charset;
+}
+
+}  // namespace
+
+std::optional<SingleByteCharset> singleByteCharsetNamed(const char* codeset) {
+    // The same charset, with iconv's stand-ins for what it lacks.
+    std::array<char, 96> transliterating{};
+    constexpr char Suffix[] = "//TRANSLIT";
+    std::size_t nameLength = std::strlen(codeset);
+    if (nameLength + sizeof Suffix > transliterating.size()) {
+        return std::nullopt;
+    }
+    std::memcpy(transliterating.data(), codeset, nameLength);
+    std::memcpy(transliterating.data() + nameLength, Suffix, sizeof Suffix);
+    Converter toCharset{iconv_open(codeset, CodePoints)};
+    Converter fromCharset{iconv_open(CodePoints, codeset)};
+    Converter approximating{iconv_open(transliterating.data(), CodePoints)};
+    std::optional<SingleByteCharset> charset;
+    if (toCharset.usable() && fromCharset.usable() && approximating.usable()) {
+        charset = tablesOf(toCharset, fromCharset, approximating);
+    }
+    close(toCharset);
+    close(fromCharset);
+    close(approximating);
     return charset;
 }
 

@@ -152,18 +152,33 @@ EditAction editActionOf(Key key) {
     }
 }
 
+// Writes what the keys so far have drawn. False when the terminal is gone.
+bool flush(Editor& editor, TerminalPort& terminal) {
+    if (editor.out.size == 0) {
+        return true;
+    }
+    bool written = terminal.write(editor.out.view());
+    editor.out.size = 0;
+    return written;
+}
+
+// The most one key can add to the output: Esc removing 126 characters at
+// width 1, each by cursor up, a column move, a blank and a column move.
+constexpr std::size_t LargestKeyOutput = 2048;
+
 EditedLine editLine(TerminalPort& terminal, KeyReader& keys, ScreenCursor& cursor,
                     LineBuffer& buffer) {
     Editor editor{cursor, buffer};
     for (;;) {
         KeyRead read = readKey(terminal, keys);
         if (read.status == KeyRead::Status::breakKey) {
+            // What was echoed stands before the "^C".
+            flush(editor, terminal);
             return {EditedLine::End::breakKey, lineOf(editor)};
         }
         if (read.status == KeyRead::Status::lost) {
             return {EditedLine::End::lost, lineOf(editor)};
         }
-        editor.out.size = 0;
         // Every key sees the width of the moment, even one that writes nothing,
         // so a narrowing is never missed between two writes.
         editor.width = effectiveWidth(terminal.screenWidth());
@@ -177,7 +192,7 @@ EditedLine editLine(TerminalPort& terminal, KeyReader& keys, ScreenCursor& curso
             } else {
                 redrawAfterResize(editor);
             }
-            if (editor.out.size > 0 && !terminal.write(editor.out.view())) {
+            if (!flush(editor, terminal)) {
                 return {EditedLine::End::lost, lineOf(editor)};
             }
             continue;
@@ -208,7 +223,12 @@ EditedLine editLine(TerminalPort& terminal, KeyReader& keys, ScreenCursor& curso
             case EditAction::ignore:
                 break;
         }
-        if (editor.out.size > 0 && !terminal.write(editor.out.view())) {
+        // Keys that came together (typed ahead, pasted) are echoed together,
+        // in one write once no more of them are waiting: each write to a
+        // terminal costs more than the drawing of a key.
+        bool moreKeysWaiting = action != EditAction::enter && terminal.inputPending() &&
+                               editor.out.size + LargestKeyOutput <= editor.out.bytes.size();
+        if (!moreKeysWaiting && !flush(editor, terminal)) {
             return {EditedLine::End::lost, lineOf(editor)};
         }
         if (action == EditAction::enter) {

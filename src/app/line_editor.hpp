@@ -41,7 +41,8 @@ struct EditedLine {
 };
 
 // Runs the line editor at the cursor until Enter, the break key or the loss of
-// the terminal. Each key's echo goes out in one write.
+// the terminal. Each key's echo goes out in one write, together with those of
+// the keys that came with it.
 EditedLine editLine(TerminalPort& terminal, KeyReader& keys, ScreenCursor& cursor,
                     LineBuffer& buffer);
 

@@ -52,8 +52,14 @@ bool nameMeansUtf8(std::string_view name) {
     if (dot == std::string_view::npos) {
         return false;
     }
-    std::string_view codeset = name.substr(dot + 1);
-    return namesUtf8(codeset.substr(0, codeset.find('@')));
+    // remove_prefix and remove_suffix, not substr: nothing here may throw,
+    // which would bring the C++ runtime library into the program.
+    name.remove_prefix(dot + 1);
+    std::size_t modifier = name.find('@');
+    if (modifier != std::string_view::npos) {
+        name.remove_suffix(name.size() - modifier);
+    }
+    return namesUtf8(name);
 }
 
 }  // namespace

@@ -158,6 +158,8 @@ bool takeResizeNotice() {
     return true;
 }
 
+bool resizeNoticePending() { return resizeNotice != 0; }
+
 bool takeContinueNotice() {
     if (continueNotice == 0) {
         return false;

@@ -43,6 +43,8 @@ bool takeResumeNotice();
 // Set when the window changes its size (SIGWINCH): a terminal that reflows
 // its rows has moved the line being typed, one that does not has cut it.
 bool takeResizeNotice();
+// Whether that notice is set, left as it is.
+bool resizeNoticePending();
 
 // The settings to restore on every ending, from the moment raw mode is set.
 void rememberTerminal(int fd, const termios& original);

@@ -36,6 +36,8 @@ public:
     virtual int screenWidth() = 0;
     // Rows of the screen now, 0 when the terminal does not say.
     virtual int screenRows() = 0;
+    // Whether bytes already received wait to be read: the next read answers at once.
+    virtual bool inputPending() = 0;
     virtual bool breakRequested() = 0;
     // Throws away the keys typed ahead and not yet read.
     virtual void discardTypedAhead() = 0;

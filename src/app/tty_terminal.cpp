@@ -106,6 +106,7 @@ bool TtyTerminal::applyRawMode() {
 
 void TtyTerminal::handleJobControl() {
     if (takeContinueNotice()) {
+        widthStale_ = true;  // a window may change its size while we are stopped
         // Whoever had the terminal while we were stopped may have changed its mode.
         applyRawMode();
     }
@@ -145,6 +146,7 @@ ByteRead TtyTerminal::readByte(ReadWait wait) {
         handleJobControl();
         // The line is drawn anew after a resume, which serves a resize as well.
         bool resized = takeResizeNotice();
+        widthStale_ = widthStale_ || resized;
         if (resumed) {
             return {ByteRead::Status::resumed, 0};
         }
@@ -187,12 +189,15 @@ ByteRead TtyTerminal::readByte(ReadWait wait) {
 
 bool TtyTerminal::write(std::string_view bytes) { return writeAll(fd_, bytes); }
 
+// Asked of the terminal only when a resize (SIGWINCH) or a stop may have
+// changed it; a notice that has come but is not yet taken counts as well.
 int TtyTerminal::screenWidth() {
-    winsize size{};
-    if (ioctl(fd_, TIOCGWINSZ, &size) != 0) {
-        return 0;
+    if (widthStale_ || resizeNoticePending()) {
+        winsize size{};
+        width_ = ioctl(fd_, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+        widthStale_ = false;
     }
-    return size.ws_col;
+    return width_;
 }
 
 int TtyTerminal::screenRows() {

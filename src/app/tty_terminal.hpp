@@ -26,6 +26,7 @@ public:
     bool write(std::string_view bytes) override;
     int screenWidth() override;
     int screenRows() override;
+    bool inputPending() override { return inputNext_ != inputEnd_; }
     bool breakRequested() override;
     void discardTypedAhead() override;
 
@@ -44,6 +45,9 @@ private:
 
     int fd_ = -1;
     termios raw_{};
+    // The width as last asked, renewed after every resize and every stop.
+    int width_ = 0;
+    bool widthStale_ = true;
     std::array<std::uint8_t, 256> input_{};
     std::size_t inputNext_ = 0;
     std::size_t inputEnd_ = 0;

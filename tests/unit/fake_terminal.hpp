@@ -93,6 +93,11 @@ public:
 
     int screenWidth() override { return width; }
     int screenRows() override { return rows; }
+    // Only where a test says so: by default every key is written on its own.
+    bool inputPending() override {
+        return typedAhead && !script_.empty() &&
+               script_.front().read.status == ByteRead::Status::byte && !script_.front().resize;
+    }
     bool breakRequested() override { return breakFlag; }
 
     // Typed-ahead input is thrown away; later resizes still happen.
@@ -111,6 +116,7 @@ public:
     std::vector<std::string> writes;  // one entry per write call
     int width = 80;
     int rows = 25;
+    bool typedAhead = false;  // the scripted bytes count as received already
     bool breakFlag = false;
     bool failWrites = false;
     bool ranDry = false;

@@ -437,6 +437,25 @@ TEST_F(LineEditor, RemovalNeverClimbsIntoRowsThatScrolledAway) {
     EXPECT_EQ(cleared.writes.end()[-2], "z");
 }
 
+// Keys received together are echoed in one write once none is waiting, the
+// line's end included; a break or a resize ends the batch with what it drew.
+TEST_F(LineEditor, KeysReceivedTogetherAreEchoedInOneWrite) {
+    terminal.typedAhead = true;
+    terminal.width = 5;
+    Edited whole = type("abcdefg\x7F\x7F\x7Fh\r");
+    EXPECT_EQ(whole.line, "abcdh");
+    EXPECT_EQ(whole.writes, (Writes{"abcde\r\nfg\b \b\b \b" + Up5 + "h\r\n\r\n"}));
+
+    terminal.type("xy").resizeWindow(3).type("z\r");
+    Edited resized = edit();
+    EXPECT_EQ(resized.writes, (Writes{"xy", "\r\n\rxy", "z\r\n\r\n"}));
+
+    terminal.type("uv").pressBreak();
+    Edited broken = edit();
+    EXPECT_EQ(broken.end, EditedLine::End::breakKey);
+    EXPECT_EQ(broken.writes, (Writes{"uv"}));
+}
+
 TEST_F(LineEditor, AStopBeforeAnyKeyWritesOnlyTheReturn) {
     terminal.resume().type("a\r");
     Edited edited = edit();
