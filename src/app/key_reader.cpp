@@ -2,13 +2,20 @@
 
 namespace vigenere {
 
-KeyRead readKey(TerminalPort& terminal, KeyReader& reader) {
+KeyRead readKey(TerminalPort& terminal, KeyReader& reader, OutputBuffer* drawn) {
     for (;;) {
         std::uint8_t byte = 0;
         if (reader.hasPending) {
             reader.hasPending = false;
             byte = reader.pending;
         } else {
+            if (drawn != nullptr && drawn->size > 0 && !terminal.inputPending()) {
+                bool written = terminal.write(drawn->view());
+                drawn->size = 0;
+                if (!written) {
+                    return {KeyRead::Status::lost, Key::none()};
+                }
+            }
             ByteRead read = terminal.readByte(isMidSequence(reader.decoder) ? ReadWait::briefly
                                                                             : ReadWait::untilKey);
             switch (read.status) {

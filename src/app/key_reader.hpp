@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/key_decoder.hpp"
+#include "app/screen_writer.hpp"
 #include "app/terminal_port.hpp"
 
 namespace vigenere {
@@ -23,6 +24,9 @@ struct KeyRead {
     Key key;
 };
 
-KeyRead readKey(TerminalPort& terminal, KeyReader& reader);
+// `drawn` (if given) is output not yet written: it is written, and emptied,
+// before the reader has to wait for the terminal, so that keys received
+// together are echoed in one write and none waits for a later key.
+KeyRead readKey(TerminalPort& terminal, KeyReader& reader, OutputBuffer* drawn = nullptr);
 
 }  // namespace vigenere

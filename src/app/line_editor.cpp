@@ -170,7 +170,7 @@ EditedLine editLine(TerminalPort& terminal, KeyReader& keys, ScreenCursor& curso
                     LineBuffer& buffer) {
     Editor editor{cursor, buffer};
     for (;;) {
-        KeyRead read = readKey(terminal, keys);
+        KeyRead read = readKey(terminal, keys, &editor.out);
         if (read.status == KeyRead::Status::breakKey) {
             // What was echoed stands before the "^C".
             flush(editor, terminal);
@@ -223,12 +223,12 @@ EditedLine editLine(TerminalPort& terminal, KeyReader& keys, ScreenCursor& curso
             case EditAction::ignore:
                 break;
         }
-        // Keys that came together (typed ahead, pasted) are echoed together,
-        // in one write once no more of them are waiting: each write to a
-        // terminal costs more than the drawing of a key.
-        bool moreKeysWaiting = action != EditAction::enter && terminal.inputPending() &&
-                               editor.out.size + LargestKeyOutput <= editor.out.bytes.size();
-        if (!moreKeysWaiting && !flush(editor, terminal)) {
+        // Keys that came together (typed ahead, pasted) are echoed together:
+        // the reader writes what they drew before it waits for the terminal.
+        // Each write to a terminal costs more than the drawing of a key.
+        bool batchGoesOn = action != EditAction::enter &&
+                           editor.out.size + LargestKeyOutput <= editor.out.bytes.size();
+        if (!batchGoesOn && !flush(editor, terminal)) {
             return {EditedLine::End::lost, lineOf(editor)};
         }
         if (action == EditAction::enter) {

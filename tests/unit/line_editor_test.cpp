@@ -126,7 +126,7 @@ const EditCase EditCases[] = {
       "b\r"},
      "\x82"
      "b",
-     {"a", "b", "\b \b\b \b", "x", "\b \b", "\xC3\xA9", "b", "\r\n"}},
+     {"a", "b", "\b \b\b \bx", "\b \b", "\xC3\xA9", "b", "\r\n"}},
     {"charactersWithoutAKeyWriteNothing",
      {"a\xE2\x98\xBA\xE2\x86\x92\xE2\x82\xAC\x80\xFF\xED\xA0\x80"
       "b\r"},
