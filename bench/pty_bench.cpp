@@ -6,6 +6,7 @@
 // script turns them into figures.
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -374,15 +375,37 @@ Nanoseconds cursorKeyThenLetter(Interactive& run, std::string_view sequence, cha
     return took;
 }
 
+// The first prompt as the program writes it: in UTF-8, or in the charset
+// that --prompt-charset names (the locale the benchmark runs in says which).
+std::string programFirstPrompt(FirstPrompt);
+
+std::string inCharset(std::string_view utf8, const std::string& charset) {
+    iconv_t cd = iconv_open(charset.c_str(), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        fail("iconv does not know " + charset);
+    }
+    std::string in(utf8);
+    std::string out(utf8.size(), '\0');
+    char* inNext = in.data();
+    char* outNext = out.data();
+    std::size_t inLeft = in.size();
+    std::size_t outLeft = out.size();
+    if (iconv(cd, &inNext, &inLeft, &outNext, &outLeft) == static_cast<std::size_t>(-1)) {
+        fail("the first prompt has no form in " + charset);
+    }
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
 // From the fork to the first prompt's last byte on the terminal.
 Nanoseconds startUp(Kind kind, const Paths& paths) {
     Terminal terminal = openTerminal();
     Nanoseconds start = now();
     pid_t pid = startOn(terminal,
                         {kind == Kind::program ? paths.program : paths.startFloor, paths.workdir});
-    std::string expected = kind == Kind::program
-                               ? std::string(ClearScreen) + std::string(FirstPrompt)
-                               : std::string(FirstPrompt);
+    std::string expected = kind == Kind::program ? std::string(ClearScreen) + programFirstPrompt
+                                                 : std::string(FirstPrompt);
     expectOutput(terminal.master, expected, "start-up");
     Nanoseconds took = now() - start;
     endProcess(pid, terminal);
@@ -578,7 +601,7 @@ Options parse(int argc, char** argv) {
             fail(
                 "usage: vigenere_pty_bench [--program P] [--echo-floor P] [--start-floor P] "
                 "[--table F] [--out F] [--samples N] [--esc-samples N] [--memory-runs N] "
-                "[--groups echo,cursor,esc,startup,session,memory]");
+                "[--groups echo,cursor,esc,startup,session,memory] [--prompt-charset C]");
         }
         std::string value = argv[++i];
         if (flag == "--program") {
@@ -599,6 +622,8 @@ Options parse(int argc, char** argv) {
             options.memoryRuns = std::stoi(value);
         } else if (flag == "--groups") {
             options.groups = value;
+        } else if (flag == "--prompt-charset") {
+            programFirstPrompt = inCharset(FirstPrompt, value);
         } else {
             fail("unknown option " + std::string(flag));
         }
