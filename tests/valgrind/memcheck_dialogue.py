@@ -15,6 +15,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -46,6 +47,18 @@ def whole_dialogue(run):
     run.send("kulcs\r")
     run.expect(CIPHER_HEADING, SLOW)
     run.send("\x06\r")  # the final line recalls the key
+    return 0
+
+
+def latin2_dialogue(run):
+    # The locale is made below; the C library allocates while it loads it
+    # and builds iconv's converters, and must have given it all back.
+    run.expect(PLAINTEXT_PROMPT.decode().encode("iso-8859-2"), SLOW)
+    run.send("árvíztűrő\r".encode("iso-8859-2"))
+    run.expect(KEY_PROMPT.decode().encode("iso-8859-2"), SLOW)
+    run.send("kulcs\r")
+    run.expect(CIPHER_HEADING.decode().encode("iso-8859-2"), SLOW)
+    run.send("\r")
     return 0
 
 
@@ -87,8 +100,11 @@ def lost_terminal(run):
     return 255
 
 
+LATIN2 = "hu_HU.ISO-8859-2"
+
 CASES = [
     ("whole dialogue: edits, Hungarian letters, keys, recall, resize", whole_dialogue, True),
+    ("whole dialogue in a Latin-2 locale", latin2_dialogue, True),
     ("break key at the key prompt", break_key, True),
     ("SIGTERM at the first prompt", termination_signal, True),
     ("paste of 3000 characters and two lines typed ahead", paste, True),
@@ -129,14 +145,21 @@ def main():
         print("valgrind is not installed")
         return 1
     failures = 0
+    locales = tempfile.mkdtemp(prefix="vigenere-memcheck-locales-")
+    subprocess.run(["localedef", "-i", "hu_HU", "-f", "ISO-8859-2",
+                    os.path.join(locales, LATIN2)], capture_output=True)
     for name, script, with_table in CASES:
+        env = None
+        if script is latin2_dialogue:
+            env = {k: v for k, v in os.environ.items() if k != "LANG" and not k.startswith("LC_")}
+            env.update(LOCPATH=locales, LC_ALL=LATIN2)
         workdir = make_workdir(table=with_table)
         log_path = os.path.join(workdir, ".memcheck.log")
         wrapper = write_script(os.path.join(workdir, ".memcheck"), [
             "exec %s --tool=memcheck --leak-check=full --show-leak-kinds=all "
             "--errors-for-leak-kinds=all --track-origins=yes --error-exitcode=99 "
             "--log-file=%s %s" % (valgrind, log_path, program)])
-        run = PtyRun(workdir, program=wrapper)
+        run = PtyRun(workdir, program=wrapper, env=env)
         problems = []
         try:
             expected = script(run)
@@ -160,6 +183,7 @@ def main():
             shutil.rmtree(workdir, ignore_errors=True)
         else:
             print("  log kept in", log_path)
+    shutil.rmtree(locales, ignore_errors=True)
     return 1 if failures else 0
 
 
