@@ -1,5 +1,7 @@
 """The line editor in a real terminal: the length limit, the removal and recall
-keys, the keys it ignores, and Backspace across a row the line wrapped over.
+keys, the keys it ignores (control strings and mouse reports among them), Esc
+followed at once by another key, and Backspace across a row the line wrapped
+over.
 
 The pseudo-terminal runs check the bytes each key writes; the tmux runs check
 what the screen and its cursor show. A line's content is read back with Ctrl-F
@@ -7,8 +9,9 @@ at the next prompt, which recalls the previous line as typed."""
 
 import unittest
 
-from harness import (AT_FINAL_PROMPT, KEY_PROMPT, PLAINTEXT_PROMPT, PtyRun, TmuxRun, line,
-                     make_workdir, remove_workdir, written)
+from harness import (ANNOUNCEMENT, AT_FINAL_PROMPT, CIPHER_HEADING, KEY_PROMPT, PLAINTEXT_PROMPT,
+                     PtyRun, TmuxRun, line, make_workdir, remove_workdir, written)
+from test_dialogue import key_letters, tabula_recta
 
 LIMIT = 126
 SENTINEL = "|"
@@ -44,7 +47,23 @@ IGNORED_KEY_BYTES = [
     ("F12", b"\x1b[24~"),
     ("a character without a glyph", "€".encode()),
     ("a control glyph typed as a character", "☺".encode()),
+    # Strings a terminal or a paste may send, up to BEL or ST, and mouse reports.
+    ("OSC 52 ended by BEL", b"\x1b]52;c;SGVsbG8=\x07"),
+    ("OSC title ended by ST", b"\x1b]0;title\x1b\\"),
+    ("OSC with UTF-8 text", "\x1b]2;árvíztűrő\x07".encode()),
+    ("DCS reply", b"\x1bP1$r0m\x1b\\"),
+    ("APC", b"\x1b_Gi=1;OK\x1b\\"),
+    ("PM", b"\x1b^note\x07"),
+    ("SOS", b"\x1bXtext\x07"),
+    ("mouse click, press and release", b"\x1b[M 3*\x1b[M#3*"),
+    ("mouse wheel", b"\x1b[Ma3*"),
+    ("mouse report with high bytes", b"\x1b[M \xf0\xe0"),
+    ("mouse report, UTF-8 form", "\x1b[M \u00c0\u00a5".encode()),
+    ("mouse report, SGR form", b"\x1b[<0;10;5M\x1b[<0;10;5m"),
+    ("mouse report, urxvt form", b"\x1b[32;10;5M"),
 ]
+
+ERASE = b"\b \b"
 
 # The same keys as tmux names them.
 IGNORED_TMUX_KEYS = ["Tab", "C-z", "C-\\", "Up", "Down", "Left", "Right", "Home", "End", "IC",
@@ -149,6 +168,86 @@ class LineEditorTest(unittest.TestCase):
                 # The line holds only what was typed after the clear.
                 run.send_keys("C-f")
                 run.wait_rows(3, ["x"], cursor=(1, 3))
+
+    def test_esc_followed_at_once_by_a_key_removes_the_line_and_types_the_key(self):
+        # Esc and the key in one write, as a multiplexer joins them, and
+        # Alt+key from a terminal that sends ESC before the key.
+        cases = [
+            ("letters", "\x1bdef", "def", "def"),
+            ("Alt+letter", "\x1bx", "x", "x"),
+            ("character", "\x1bé", "é", "é"),
+            ("Hungarian capital", "\x1bŐ", "ô", "ô"),
+            ("Backspace", "\x1b\x7fz", "z", "z"),
+            ("Ctrl-F brings the removed line back", "\x1b\x06", "hello", "hello"),
+            ("second Esc", "\x1b\x1bz", "z", "z"),
+        ]
+        for name, keys, echo, held in cases:
+            with self.subTest(name):
+                run = self.pty()
+                run.exchange("hello", "hello")
+                run.exchange(keys, ERASE * 5 + echo.encode())
+                self.enter_plaintext(run)
+                self.recalled_plaintext(run, held)
+                self.finish(run)
+
+    def test_esc_followed_at_once_by_enter_ends_the_line(self):
+        run = self.pty()
+        run.exchange("hello", "hello")
+        run.exchange("\x1b\r", ERASE * 5 + b"\r\n" + line(KEY_PROMPT))
+        # The line ended empty, so nothing is there to recall.
+        self.recalled_plaintext(run, "")
+        self.finish(run)
+
+    def test_esc_typed_ahead_removes_the_line_and_keeps_the_keys_after_it(self):
+        # Typed while the program starts: the terminal is still in line mode,
+        # so each Enter arrives as LF.
+        cases = [
+            ("letters after Esc", b"abc\x1bdef\ntitkos\n\n", "DEF", "titkos"),
+            ("Enter right after Esc", b"abc\x1b\nkulcs\n\n", "", "kulcs"),
+        ]
+        for name, prefill, normalized, key in cases:
+            with self.subTest(name):
+                run = PtyRun(self.workdir(), prefill=prefill)
+                self.addCleanup(run.close)
+                self.assertEqual(run.wait(), 0)
+                results = "\r\n".join([ANNOUNCEMENT, normalized, CIPHER_HEADING,
+                                        tabula_recta(normalized, key_letters(key)), "", ""])
+                self.assertTrue(run.output.endswith(results.encode()), run.output)
+                self.assertEqual(run.typed_ahead_left(), 0)
+                self.assertEqual(run.stty_now(), run.stty_before)
+
+    def test_a_byte_that_cannot_belong_to_a_string_is_a_key_of_its_own(self):
+        # The string ends in front of it; an Enter is never swallowed.
+        cases = [
+            # name, keys after "ab", what they write, the line
+            ("Enter inside an OSC", b"\x1b]52;c;abc\r", b"\r\n" + line(KEY_PROMPT), "ab"),
+            ("Enter inside a mouse report", b"\x1b[M \r", b"\r\n" + line(KEY_PROMPT), "ab"),
+            ("Backspace inside an OSC", b"\x1b]0\x7f", ERASE, "a"),
+            ("ESC inside an OSC that begins no terminator", b"\x1b]0;t\x1bx", ERASE * 2 + b"x",
+             "x"),
+        ]
+        for name, keys, writes, held in cases:
+            with self.subTest(name):
+                run = self.pty()
+                run.exchange("ab", "ab")
+                run.exchange(keys, writes)
+                if not writes.endswith(line(KEY_PROMPT)):
+                    self.enter_plaintext(run)
+                self.recalled_plaintext(run, held)
+                self.finish(run)
+
+    def test_esc_joined_to_the_next_key_on_the_screen(self):
+        run = self.tmux()
+        run.send_text("hello world")
+        run.wait_cursor((11, 1))
+        # M-d is ESC d in one piece: the line goes, and d is typed.
+        run.send_keys("M-d")
+        run.send_text("ef")
+        run.wait_rows(1, ["def"], cursor=(3, 1))
+        run.send_keys("Enter")
+        run.wait_for_text(KEY_PROMPT)
+        run.send_keys("C-f")
+        run.wait_rows(3, ["def"], cursor=(3, 3))
 
     def test_ctrl_a_on_an_empty_line_writes_nothing(self):
         run = self.pty()

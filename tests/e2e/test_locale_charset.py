@@ -93,9 +93,8 @@ class LocaleCharsetTest(unittest.TestCase):
     def whole_dialogue(self, run, codec):
         """Types the plaintext and the key in `codec` and checks every line written."""
         run.expect((PLAINTEXT_PROMPT + "\r\n").encode(codec))
-        self.assertEqual(run.exchange(TYPED.encode(codec), echo_in(codec, TYPED)),
-                         echo_in(codec, TYPED))
-        run.exchange("\r", (KEY_PROMPT + "\r\n").encode(codec))
+        run.exchange(TYPED.encode(codec), echo_in(codec, TYPED))
+        run.exchange("\r", ("\r\n" + KEY_PROMPT + "\r\n").encode(codec))
         run.send(KEY.encode(codec) + b"\r")
         ciphertext = tabula_recta(NORMALIZED, key_letters(KEY))
         results = "\r\n".join([KEY, ANNOUNCEMENT, NORMALIZED, CIPHER_HEADING, ciphertext, ""])
