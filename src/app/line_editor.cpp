@@ -184,10 +184,14 @@ EditedLine editLine(TerminalPort& terminal, KeyReader& keys, ScreenCursor& curso
         editor.width = effectiveWidth(terminal.screenWidth());
         fitCursorToWidth(cursor, editor.width);
         if (read.status == KeyRead::Status::resumed || read.status == KeyRead::Status::resized) {
-            // The shell had the terminal while the program was stopped: its
-            // lines now stand where the line was, and the cursor is on a row
-            // of its own, where the line is shown again.
+            // The whole line is drawn now: echoes of keys typed ahead that
+            // are not written yet would land where the line no longer is.
+            editor.out.size = 0;
             if (read.status == KeyRead::Status::resumed) {
+                // The shell had the terminal while the program was stopped:
+                // its lines now stand where the line was, and the cursor is on
+                // a row of its own, where the line is shown again.
+                editor.lowestRow = editor.cursor.row;
                 drawLineFromRowStart(editor);
             } else {
                 redrawAfterResize(editor);
