@@ -9,6 +9,9 @@
 #include <csignal>
 #include <initializer_list>
 
+#include "app/alternate_signal_stack.hpp"
+#include "app/inherited_signal_state.hpp"
+
 namespace vigenere {
 
 namespace {
@@ -29,14 +32,24 @@ int wakeWrite = -1;
 int rememberedFd = -1;
 termios rememberedSettings{};
 volatile std::sig_atomic_t terminalRemembered = 0;
+// Set while the terminal's mode is the program's: from just before raw mode is
+// set until a stop hands the terminal back. Only then is a restore ours to do.
+volatile std::sig_atomic_t modeHeld = 0;
+
+// Every signal given a handler here, to be unblocked whatever the parent blocked.
+sigset_t handledSignals{};
 
 void install(int signal, void (*handler)(int), unsigned flags = 0) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a wait for a key must come back at once to see the flag.
-    action.sa_flags = static_cast<int>(flags);
+    // SA_ONSTACK: a handler must run even when the stack has overflowed.
+    action.sa_flags = static_cast<int>(flags) | SA_ONSTACK;
     sigaction(signal, &action, nullptr);
+    if (handler != SIG_IGN && handler != SIG_DFL) {
+        sigaddset(&handledSignals, signal);
+    }
 }
 
 void wake() {
@@ -66,6 +79,8 @@ void onTermination(int) { endProcess(InterruptStatus); }
 void onStop(int signal) {
     int saved = errno;
     restoreTerminal();
+    // The terminal is the shell's now; whatever it is set to when we end is not ours to undo.
+    modeHeld = 0;
     // Stop right here, wherever the program is: with the default action put
     // back, the signal raised again stops the process once it is let in.
     install(signal, SIG_DFL);
@@ -101,14 +116,8 @@ void onFatalSignal(int signal) {
 }  // namespace
 
 void installProcessSignals() {
-    // Without the pipe (no descriptor free at start) the waits watch the
-    // terminal alone: every signal still sets its flag and is acted on, at
-    // worst one key later when it lands just before a wait.
-    int ends[2] = {-1, -1};
-    if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0) {
-        wakeRead = ends[0];
-        wakeWrite = ends[1];
-    }
+    useAlternateSignalStack();
+    sigemptyset(&handledSignals);
     install(SIGINT, onInterrupt);
     install(SIGTERM, onTermination);
     install(SIGHUP, onTermination);
@@ -124,6 +133,18 @@ void installProcessSignals() {
     }
     // A closed standard output must not change the status of an error stop.
     install(SIGPIPE, SIG_IGN);
+    resetInheritedSignalState(handledSignals);
+}
+
+void openSignalWake() {
+    // Without the pipe (no descriptor free) the waits watch the terminal
+    // alone: every signal still sets its flag and is acted on, at worst one
+    // key later when it lands just before a wait.
+    int ends[2] = {-1, -1};
+    if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0) {
+        wakeRead = ends[0];
+        wakeWrite = ends[1];
+    }
 }
 
 void setInterruptEndsAtOnce(bool atOnce) { interruptEndsAtOnce = atOnce ? 1 : 0; }
@@ -176,11 +197,16 @@ void rememberTerminal(int fd, const termios& original) {
     terminalRemembered = 1;
 }
 
+void holdTerminalMode() { modeHeld = 1; }
+
 void restoreTerminal() {
-    if (!terminalRemembered) {
+    // A stopped program killed later, or one whose group another job has
+    // replaced in the foreground, would put its settings over that job's.
+    if (!terminalRemembered || !modeHeld || tcgetpgrp(rememberedFd) != getpgrp()) {
         return;
     }
-    // From the background, changing the settings would stop the process.
+    // The group may lose the foreground between the look and the change: the
+    // change must never stop the process.
     struct sigaction ignore {};
     struct sigaction before {};
     ignore.sa_handler = SIG_IGN;

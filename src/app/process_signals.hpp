@@ -14,7 +14,14 @@ namespace vigenere {
 // SIGTSTP restores the terminal and stops the process where it is; every
 // other signal that would end the process restores the terminal first and
 // then takes its default action.
+// They run on a stack of their own, and whatever the parent blocked or
+// ignored of what the program relies on is put back.
 void installProcessSignals();
+
+// Makes the pipe behind signalWakeFd(); done once the terminal is open, so
+// that a shortage of descriptors falls on the pipe, which the program can do
+// without, rather than on the terminal.
+void openSignalWake();
 
 // While set (from the start and while a file is read) the interrupt signal is
 // the operating system's interrupt request: it throws away the keys typed
@@ -48,8 +55,12 @@ bool resizeNoticePending();
 
 // The settings to restore on every ending, from the moment raw mode is set.
 void rememberTerminal(int fd, const termios& original);
-// Puts the remembered settings back, also from the background (SIGTTOU is
-// ignored meanwhile); safe in a handler and to call twice.
+// Called just before raw mode is set: from then until a stop gives the
+// terminal back, the terminal's mode is the program's to restore.
+void holdTerminalMode();
+// Puts the remembered settings back while the mode is held and the program's
+// group is the terminal's foreground group, and does nothing otherwise;
+// safe in a handler and to call twice.
 void restoreTerminal();
 
 // Restores the terminal and ends the process without unwinding.

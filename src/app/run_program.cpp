@@ -10,6 +10,7 @@
 #include "app/locale_charset.hpp"
 #include "app/process_signals.hpp"
 #include "app/runtime_error_stop.hpp"
+#include "app/terminal_failure_reason.hpp"
 #include "app/tty_terminal.hpp"
 #include "cipher/encode_text.hpp"
 #include "cipher/load_substitution_table.hpp"
@@ -50,6 +51,21 @@ void stopOnLoadFailure(ResultCode code, LoadCheckSite site) {
     _exit(NoTerminalStatus);
 }
 
+[[noreturn]] void endOnTerminalInUse() {
+    constexpr std::string_view Message =
+        "vigenere: a terminál foglalt: ezen a terminálon már fut egy vigenere, "
+        "és egy terminálon egyszerre csak egy párbeszéd futhat.\n";
+    writeAll(STDERR_FILENO, Message);
+    _exit(NoTerminalStatus);
+}
+
+[[noreturn]] void endOnTerminalFailure(int error) {
+    constexpr std::string_view Message = "vigenere: a /dev/tty nem használható: ";
+    writeAll(STDERR_FILENO, Message);
+    writeAll(STDERR_FILENO, terminalFailureReason(error));
+    _exit(NoTerminalStatus);
+}
+
 ShortText readCheckedLine(Console& console, CheckLocation location) {
     LineRead read = readLine(console);
     checkResult(read.code, location);
@@ -63,8 +79,16 @@ void runProgram() {
 
     // The console, and a cleared screen.
     TtyTerminal terminal;
-    if (!terminal.open()) {
-        endWithoutTerminal();
+    TtyTerminal::Opening opening = terminal.open();
+    switch (opening.result) {
+        case TtyTerminal::Opening::Result::noTerminal:
+            endWithoutTerminal();
+        case TtyTerminal::Opening::Result::inUse:
+            endOnTerminalInUse();
+        case TtyTerminal::Opening::Result::failed:
+            endOnTerminalFailure(opening.error);
+        case TtyTerminal::Opening::Result::opened:
+            break;
     }
     adoptLocaleCharset();
     Console console = openConsole(terminal);

@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "app/process_signals.hpp"
+#include "app/terminal_lock.hpp"
 #include "posix/write_all.hpp"
 
 namespace vigenere {
@@ -47,15 +48,29 @@ long millisecondsNow() {
 
 }  // namespace
 
-bool TtyTerminal::open() {
-    int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+TtyTerminal::Opening TtyTerminal::open() {
+    using Result = Opening::Result;
+    // First of every descriptor the program takes, so that a low limit on
+    // them falls on what it can do without or can report.
+    int fd = -1;
+    do {
+        fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        return false;
+        bool none = errno == ENXIO || errno == ENOENT || errno == ENODEV;
+        return {none ? Result::noTerminal : Result::failed, errno};
     }
-    if (!isatty(fd)) {
+    auto giveUp = [fd](Result result, int error) {
         ::close(fd);
-        return false;
+        return Opening{result, error};
+    };
+    if (!isatty(fd)) {
+        return giveUp(Result::noTerminal, 0);
     }
+    if (lockControllingTerminal() == TerminalLock::heldElsewhere) {
+        return giveUp(Result::inUse, 0);
+    }
+    openSignalWake();
     // Started in the background, the program waits, stopped, until it is
     // brought to the foreground: only then are the terminal's settings the
     // ones to restore, and only then may it change them. A group that no
@@ -63,20 +78,17 @@ bool TtyTerminal::open() {
     // the signal at all: the terminal is then not the program's to use.
     for (pid_t foreground; (foreground = tcgetpgrp(fd)) != getpgrp();) {
         if (foreground < 0) {
-            ::close(fd);
-            return false;
+            return giveUp(Result::noTerminal, 0);
         }
         takeContinueNotice();
         kill(0, SIGTTIN);
         if (!takeContinueNotice()) {
-            ::close(fd);
-            return false;
+            return giveUp(Result::noTerminal, 0);
         }
     }
     termios original{};
     if (tcgetattr(fd, &original) != 0) {
-        ::close(fd);
-        return false;
+        return giveUp(Result::failed, errno);
     }
     fd_ = fd;
     raw_ = rawModeOf(original);
@@ -84,16 +96,18 @@ bool TtyTerminal::open() {
     if (!applyRawMode()) {
         // A terminal that refuses raw mode cannot carry the dialogue. The
         // process ends right after this, with the descriptor still open.
+        int error = errno;
         restoreTerminal();
-        return false;
+        return {Result::failed, error};
     }
-    return true;
+    return {Result::opened, 0};
 }
 
 bool TtyTerminal::applyRawMode() {
     // TCSANOW, never TCSAFLUSH: keys typed ahead must survive every mode switch.
     // In the background this stops the process (SIGTTOU) until it is in the
     // foreground again; the SIGCONT that resumes it may cut the call short.
+    holdTerminalMode();
     for (;;) {
         if (tcsetattr(fd_, TCSANOW, &raw_) == 0) {
             return true;
@@ -156,13 +170,13 @@ ByteRead TtyTerminal::readByte(ReadWait wait) {
         if (inputNext_ != inputEnd_) {
             return {ByteRead::Status::byte, input_[inputNext_++]};
         }
+        // Past the deadline a sequence times out only when no byte is
+        // waiting: a stop that outlasted the deadline must not cut a sequence
+        // whose rest was typed meanwhile.
         int timeoutMs = -1;
         if (wait == ReadWait::briefly) {
             long left = deadline - millisecondsNow();
-            if (left <= 0) {
-                return {ByteRead::Status::timedOut, 0};
-            }
-            timeoutMs = static_cast<int>(left);
+            timeoutMs = left > 0 ? static_cast<int>(left) : 0;
         }
         switch (waitForInput(timeoutMs)) {
             case InputWait::signalled:

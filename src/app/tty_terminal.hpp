@@ -18,9 +18,20 @@ public:
     TtyTerminal(const TtyTerminal&) = delete;
     TtyTerminal& operator=(const TtyTerminal&) = delete;
 
+    struct Opening {
+        enum class Result : std::uint8_t {
+            opened,
+            noTerminal,  // no controlling terminal, or none the program may use now
+            inUse,       // another instance holds this terminal
+            failed,      // there is a terminal, but it failed with `error`
+        };
+        Result result;
+        int error;
+    };
+
     // Opens the terminal and switches it to raw mode without flushing its
-    // input. False, with nothing changed, when there is no terminal.
-    bool open();
+    // input. Unless it is opened, nothing of the terminal has changed.
+    Opening open();
 
     ByteRead readByte(ReadWait wait) override;
     bool write(std::string_view bytes) override;

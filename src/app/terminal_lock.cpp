@@ -1,0 +1,135 @@
+#include "app/terminal_lock.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
+
+namespace vigenere {
+
+namespace {
+
+using Path = std::array<char, 64>;
+
+// The seventh field of /proc/self/stat, read after the last ')' (the program's
+// name before it may hold spaces and parentheses). 0: no controlling terminal.
+unsigned long terminalNumber() {
+    int fd = ::open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return 0;
+    }
+    std::array<char, 1024> text{};
+    ssize_t got = ::read(fd, text.data(), text.size() - 1);
+    ::close(fd);
+    if (got <= 0) {
+        return 0;
+    }
+    std::string_view stat(text.data(), static_cast<std::size_t>(got));
+    std::size_t at = stat.rfind(')');
+    // State, parent, group, session, then the terminal.
+    for (int field = 0; field < 5 && at != std::string_view::npos; ++field) {
+        at = stat.find(' ', at + 1);
+    }
+    if (at == std::string_view::npos) {
+        return 0;
+    }
+    unsigned long number = 0;
+    for (std::size_t i = at + 1; i < stat.size() && stat[i] >= '0' && stat[i] <= '9'; ++i) {
+        number = number * 10 + static_cast<unsigned long>(stat[i] - '0');
+    }
+    return number;
+}
+
+// An open descriptor on `path` when it is the controlling terminal's node, else -1.
+int openIfControllingTerminal(const char* path, dev_t device) {
+    int fd = -1;
+    do {
+        fd = ::open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat node {};
+    // tcgetsid() answers only for the caller's own controlling terminal: a node
+    // of the same number in another pseudo-terminal file system fails it.
+    if (fstat(fd, &node) != 0 || !S_ISCHR(node.st_mode) || node.st_rdev != device ||
+        tcgetsid(fd) < 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Where the node may be: the pseudo-terminal of that number, what standard
+// input, output or error lead to, and the console's virtual and serial lines.
+int openTerminalNode(unsigned long number) {
+    // The kernel's layout of the number: minor in bits 31-20 and 7-0, major in 15-8.
+    unsigned int major = static_cast<unsigned int>((number >> 8) & 0xFFF);
+    unsigned int minor = static_cast<unsigned int>((number & 0xFF) | ((number >> 12) & 0xFFF00));
+    dev_t device = makedev(major, minor);
+    Path path{};
+    // Every pseudo-terminal has major 136; its minor is its number.
+    constexpr unsigned int PtyMajor = 136;
+    if (major == PtyMajor) {
+        std::snprintf(path.data(), path.size(), "/dev/pts/%u", minor);
+        if (int fd = openIfControllingTerminal(path.data(), device); fd >= 0) {
+            return fd;
+        }
+    }
+    for (int standard = 0; standard <= 2; ++standard) {
+        Path link{};
+        std::snprintf(link.data(), link.size(), "/proc/self/fd/%d", standard);
+        ssize_t length = readlink(link.data(), path.data(), path.size() - 1);
+        if (length > 0) {
+            path[static_cast<std::size_t>(length)] = '\0';
+            if (int fd = openIfControllingTerminal(path.data(), device); fd >= 0) {
+                return fd;
+            }
+        }
+    }
+    constexpr unsigned int ConsoleMajor = 4;
+    constexpr unsigned int FirstSerialMinor = 64;
+    if (major == ConsoleMajor && minor > 0) {
+        if (minor < FirstSerialMinor) {
+            std::snprintf(path.data(), path.size(), "/dev/tty%u", minor);
+        } else {
+            std::snprintf(path.data(), path.size(), "/dev/ttyS%u", minor - FirstSerialMinor);
+        }
+        return openIfControllingTerminal(path.data(), device);
+    }
+    return -1;
+}
+
+}  // namespace
+
+TerminalLock lockControllingTerminal() {
+    unsigned long number = terminalNumber();
+    if (number == 0) {
+        return TerminalLock::unavailable;
+    }
+    int fd = openTerminalNode(number);
+    if (fd < 0) {
+        return TerminalLock::unavailable;
+    }
+    // flock(), not a record lock: it needs no write access to the node, and it
+    // lasts as long as this descriptor, which stays open (and is closed on exec).
+    int locked = -1;
+    do {
+        locked = flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked == 0) {
+        return TerminalLock::taken;
+    }
+    bool held = errno == EWOULDBLOCK;
+    ::close(fd);
+    return held ? TerminalLock::heldElsewhere : TerminalLock::unavailable;
+}
+
+}  // namespace vigenere
