@@ -107,7 +107,7 @@ void putLateEndOfFileByte(Writer& out, const LineProblem& problem) {
 }
 
 void putProblem(Writer& out, std::string_view fileName, const LineProblem& problem) {
-    put(out, fileName);
+    putName(out, fileName);
     put(out, ":");
     if (problem.kind != LineProblemKind::fewerLines) {
         putNumber(out, problem.line);
@@ -161,7 +161,7 @@ void putRowOrigins(Writer& out, std::string_view fileName, const LayoutScan& sca
                    !scan.rows[static_cast<std::size_t>(last + 1)].reached) {
                 ++last;
             }
-            put(out, fileName);
+            putName(out, fileName);
             put(out, ": ");
             putLetterRun(out, "row", "rows", row, last);
             put(out, row == last ? " lies" : " lie");
@@ -178,7 +178,7 @@ void putRowOrigins(Writer& out, std::string_view fileName, const LayoutScan& sca
                 }
                 ++last;
             }
-            put(out, fileName);
+            putName(out, fileName);
             put(out, ": ");
             putLetterRun(out, "row", "rows", row, last);
             put(out, row == last ? " comes from line " : " come from lines ");
@@ -193,7 +193,7 @@ void putRowOrigins(Writer& out, std::string_view fileName, const LayoutScan& sca
             put(out, shift < 0 ? " above " : " below ");
             put(out, row == last ? "its own\n" : "their own\n");
         } else if (origin.byte != 1) {
-            put(out, fileName);
+            putName(out, fileName);
             put(out, ": row ");
             putLetter(out, row);
             put(out, " starts at line ");
@@ -207,7 +207,7 @@ void putRowOrigins(Writer& out, std::string_view fileName, const LayoutScan& sca
         for (int each = row; each <= last; ++each) {
             const RowOrigin& partial = scan.rows[static_cast<std::size_t>(each)];
             if (partial.columnsFromFile < LetterCount) {
-                put(out, fileName);
+                putName(out, fileName);
                 put(out, ": row ");
                 putLetter(out, each);
                 put(out, ": the file ends after column ");
@@ -224,7 +224,7 @@ void putLayoutProblems(Writer& out, std::string_view fileName, const LayoutScan&
         putProblem(out, fileName, scan.problems[i]);
     }
     if (scan.problemsNotKept > 0) {
-        put(out, fileName);
+        putName(out, fileName);
         put(out, ": ");
         putCount(out, scan.problemsNotKept, "more problem", "more problems");
         put(out, " in later lines, not listed\n");
@@ -258,7 +258,7 @@ int putNonLetters(Writer& out, std::string_view fileName, const LayoutScan& scan
                 ++last;
             }
             if (first) {
-                put(out, fileName);
+                putName(out, fileName);
                 put(out, ": row ");
                 putLetter(out, row);
                 put(out, ": not letters: ");
@@ -314,7 +314,7 @@ int putColumns(Writer& out, std::string_view fileName, const SubstitutionTable& 
             }
         }
         failing += last - column + 1;
-        put(out, fileName);
+        putName(out, fileName);
         put(out, ": ");
         putLetterRun(out, "column", "columns", column, last);
         if (column == last) {
@@ -345,7 +345,7 @@ void putSmallLettersHint(Writer& out, std::string_view fileName, const Substitut
         small += cell >= 'a' && cell <= 'z' ? 1 : 0;
     }
     if (nonLetters > 0 && small == nonLetters) {
-        put(out, fileName);
+        putName(out, fileName);
         put(out,
             ": the cells that are not letters are all small letters; the program takes "
             "the cells as they stand, so write them as capitals\n");
@@ -363,7 +363,7 @@ bool putCheckReport(Writer& out, std::string_view fileName, const LayoutScan& sc
     putSmallLettersHint(out, fileName, table, nonLetters);
 
     bool wellFormed = isWellFormed(scan);
-    put(out, fileName);
+    putName(out, fileName);
     put(out, wellFormed ? ": well-formed" : ": not well-formed");
     if (nonLetters == 0) {
         put(out, "; every cell a letter");

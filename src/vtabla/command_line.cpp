@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cipher/substitution_table.hpp"
+#include "text/shell_quoted_name.hpp"
 #include "vtabla/check.hpp"
 #include "vtabla/file_access.hpp"
 #include "vtabla/help_texts.hpp"
@@ -42,15 +43,17 @@ bool readsTableFile(Subcommand subcommand) {
 
 using vigenere::SubstitutionTable;
 
-// The word in quotes, so that an empty one still shows.
+// The word in quotes, so that an empty one still shows; one that needs them
+// for its own bytes brings its own.
 int usageError(Writer& errors, std::string_view what,
                std::optional<std::string_view> word = std::nullopt) {
     put(errors, "vtabla: ");
     put(errors, what);
     if (word) {
-        put(errors, " '");
-        put(errors, *word);
-        put(errors, "'");
+        bool quote = vigenere::isShownAsItIs(*word);
+        put(errors, quote ? " '" : " ");
+        putName(errors, *word);
+        put(errors, quote ? "'" : "");
     }
     put(errors, "\n");
     put(errors, Usage);
@@ -90,7 +93,7 @@ int invert(std::string_view fileName, const SubstitutionTable& table, Writer& ou
             continue;
         }
         put(errors, "vtabla: ");
-        put(errors, fileName);
+        putName(errors, fileName);
         put(errors, ": column ");
         putLetter(errors, column);
         put(errors, " is not a permutation of A to Z (");
@@ -98,7 +101,7 @@ int invert(std::string_view fileName, const SubstitutionTable& table, Writer& ou
         put(errors, ")\n");
     }
     put(errors, "vtabla: ");
-    put(errors, fileName);
+    putName(errors, fileName);
     put(errors,
         ": no decoding table: a cipher letter of such a column stands for no text "
         "letter or for more than one\n");

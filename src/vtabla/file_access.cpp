@@ -40,7 +40,7 @@ FileStep stepOf(LoadCheckSite site) {
 // The code is the one the program itself would stop with.
 bool report(Writer& errors, std::string_view fileName, const FileFailure& failure) {
     put(errors, "vtabla: ");
-    put(errors, fileName);
+    putName(errors, fileName);
     put(errors, ": cannot be read: code ");
     putNumber(errors, failure.code);
     put(errors, ": ");

@@ -3,6 +3,7 @@
 #include "posix/write_all.hpp"
 #include "text/cp437.hpp"
 #include "text/hex_digits.hpp"
+#include "text/shell_quoted_name.hpp"
 
 namespace vtabla {
 
@@ -61,6 +62,10 @@ void putGlyph(Writer& out, std::uint8_t byte) {
 }
 
 void putLetter(Writer& out, int letter) { putByte(out, static_cast<std::uint8_t>('A' + letter)); }
+
+void putName(Writer& out, std::string_view name) {
+    vigenere::putShellQuotedName(name, [&out](std::string_view piece) { put(out, piece); });
+}
 
 bool flush(Writer& out) {
     writeOut(out);

@@ -32,6 +32,10 @@ void putGlyph(Writer& out, std::uint8_t byte);
 // Letters are counted from 0: 0 is "A".
 void putLetter(Writer& out, int letter);
 
+// A file name or an argument as the user typed it, with its control
+// characters and broken UTF-8 escaped so that none acts on the terminal.
+void putName(Writer& out, std::string_view name);
+
 // Writes what is buffered; true when everything written so far reached the file.
 bool flush(Writer& out);
 

@@ -163,7 +163,7 @@ void putTableFile(Writer& out, const SubstitutionTable& table) {
 }
 
 void putGrid(Writer& out, std::string_view fileName, const SubstitutionTable& table) {
-    put(out, fileName);
+    putName(out, fileName);
     put(out, ": row = text letter, column = key letter\n\n  ");
     for (int column = 0; column < LetterCount; ++column) {
         put(out, " ");

@@ -12,6 +12,7 @@ import os
 import select
 import shutil
 import signal
+import termios
 import time
 import unittest
 
@@ -217,15 +218,21 @@ class StopAndContinue(unittest.TestCase):
         self.assertEqual(self.run.stty_now(), self.run.stty_before)
 
     def test_a_termination_signal_in_the_background_still_ends_it(self):
-        # Changing the settings from the background would stop the process
-        # for good, with the terminal raw, unless the restore is let through.
+        # It must not stop for good trying to change the settings from the
+        # background; and the terminal belongs to the group now in the
+        # foreground, whose own mode (set here as that job would) must stay.
         self.start()
         self.run.expect(PLAINTEXT_PROMPT.encode())
         self.job.to_background()
+        settings = self.run.settings_now()
+        settings[3] |= termios.ECHO
+        settings[6][termios.VMIN] = 3
+        termios.tcsetattr(self.run.slave, termios.TCSANOW, settings)
+        foreground_mode = self.run.stty_now()
         os.kill(self.pid, signal.SIGTERM)
         status, _ = self.job.ending()
         self.assertEqual(status, 255)
-        self.assertEqual(self.run.stty_now(), self.run.stty_before)
+        self.assertEqual(self.run.stty_now(), foreground_mode)
 
     def test_suspend_and_quit_keys_are_plain_ignored_bytes(self):
         self.start()

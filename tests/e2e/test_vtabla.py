@@ -362,5 +362,39 @@ class CommandLineTest(unittest.TestCase):
         self.assertEqual(run.returncode, 0, run.stderr)
 
 
+class NamesWithControlCharacters(Workdir, unittest.TestCase):
+    """A name is any bytes; none of them may reach the user's terminal raw."""
+
+    def test_every_message_shows_the_name_escaped(self):
+        names = [
+            # retitles the window and turns the text red when written raw
+            (b"\x1b]0;X\x07\x1b[31mred", b"''$'\\033'']0;X'$'\\a\\033''[31mred'"),
+            (b"bad\xff\xc3.dat", b"'bad'$'\\377\\303''.dat'"),
+            (b"line\nbreak \xc2\x9b", b"'line'$'\\n''break '$'\\302\\233'"),
+        ]
+        workdir, empty = self.workdir(), self.workdir()
+        with open(fixture("long_lines.dat"), "rb") as f:
+            bad_table = f.read()
+        for name, shown in names:
+            with open(os.path.join(workdir.encode(), name), "wb") as f:
+                f.write(bad_table)
+            cases = [
+                (["check", name], empty, 2),  # cannot be read, on standard error
+                (["check", name], workdir, 0),  # its lines reported, on standard output
+                (["show", name], workdir, 0),
+                ([name], workdir, 2),  # an unknown command
+                (["check", b"vtabla.dat", name], workdir, 2),  # an unexpected argument
+            ]
+            for arguments, cwd, status in cases:
+                with self.subTest(arguments=arguments, cwd=cwd):
+                    run = vtabla(*arguments, cwd=cwd)
+                    self.assertEqual(run.returncode, status, run.stderr)
+                    out = run.stdout + run.stderr
+                    self.assertIn(shown, out)
+                    text = out.decode("utf-8")  # strict: no broken UTF-8 either
+                    self.assertEqual([c for c in text if (ord(c) < 0x20 and c != "\n")
+                                      or 0x7F <= ord(c) < 0xA0], [])
+
+
 if __name__ == "__main__":
     unittest.main()
