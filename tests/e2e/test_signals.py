@@ -36,6 +36,15 @@ def vigenere(text, key):
                    for i, t in enumerate(text))
 
 
+def wait_syscall_argument(pid, index):
+    """An argument of the system call the process waits in (from 0), once it waits in one."""
+    def argument():
+        with open("/proc/%d/syscall" % pid) as f:
+            fields = f.read().split()
+        return fields[1 + index] if len(fields) > 1 + index and fields[0] != "-1" else None
+    return wait_until(argument)
+
+
 def send_all(run, data, timeout=10.0):
     """Writes a large input while reading the echo, so neither side can block the other."""
     view = memoryview(data)
@@ -233,6 +242,40 @@ class StopAndContinue(unittest.TestCase):
         status, _ = self.job.ending()
         self.assertEqual(status, 255)
         self.assertEqual(self.run.stty_now(), foreground_mode)
+
+    def test_a_stop_inside_a_key_sequence_is_no_time_out(self):
+        # (first bytes, the rest typed while stopped, a key after, the echo
+        # of both): the cursor-up key writes nothing, the ö its glyph.
+        cases = [(b"\x1b", b"[A", b"f", b"f"), (b"\xc3", b"\xb6", b"x", "öx".encode())]
+        self.start()
+        self.run.expect(PLAINTEXT_PROMPT.encode())
+        self.run.send("alma")
+        self.run.expect(b"alma")
+        idle_timeout = wait_syscall_argument(self.pid, 3)
+        for first, rest, after, echo in cases:
+            with self.subTest(first=first):
+                for attempt in range(20):
+                    start = len(self.run.output)
+                    self.run.send(first)
+                    self.assertTrue(wait_until(lambda: self.run.typed_ahead_left() == 0))
+                    os.kill(self.pid, signal.SIGSTOP)
+                    self.assertTrue(wait_until(lambda: process_state(self.pid) == "T"))
+                    # Counts only when stopped inside the brief wait, not in
+                    # the key wait that follows its time-out (a loaded machine
+                    # may be slow to stop the program).
+                    inside = wait_syscall_argument(self.pid, 3) != idle_timeout
+                    time.sleep(0.2)  # far past the 50 ms deadline, while stopped
+                    self.run.send(rest)
+                    os.kill(self.pid, signal.SIGCONT)
+                    written = self.run.exchange(after, after)
+                    if inside:
+                        break
+                self.assertTrue(inside, "never stopped inside the wait")
+                self.assertEqual(self.run.output[start:], echo)
+        self.run.send("\r")
+        self.run.expect(KEY_PROMPT.encode())
+        self.run.send("k")
+        self.finish("almafox", "k")
 
     def test_suspend_and_quit_keys_are_plain_ignored_bytes(self):
         self.start()
