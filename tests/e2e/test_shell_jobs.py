@@ -12,7 +12,7 @@ import signal
 import subprocess
 import unittest
 
-from harness import KEY_PROMPT, PLAINTEXT_PROMPT, TmuxRun, make_workdir, wait_until
+from harness import KEY_PROMPT, PLAINTEXT_PROMPT, TmuxRun, make_workdir, stty_g, wait_until
 from job_control import process_state
 
 SHELL = "env PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i"
@@ -154,6 +154,39 @@ class ShellJobs(unittest.TestCase):
         self.pane.wait_for_text(KEY_PROMPT)
         self.assertEqual(self.pane.screen()[row], "alma")
         self.finish_from_the_key_prompt()
+
+    def test_killed_while_stopped_it_leaves_the_next_jobs_mode_alone(self):
+        # `kill %1` of a stopped job sends SIGTERM and then SIGCONT; by then
+        # another job has the terminal in a mode of its own.
+        self.command(os.environ["VIGENERE_BIN"])
+        self.pane.wait_for_text(PLAINTEXT_PROMPT)
+        pid = self.program_pid()
+        self.pane.send_text("al")
+        self.pane.wait_for_text("al")
+        os.kill(pid, signal.SIGTSTP)
+        self.pane.wait_for_text("Stopped")
+        raw_file = os.path.join(self.workdir, ".raw")
+        self.command("stty raw -echo; stty -g > .raw.tmp; mv .raw.tmp .raw; sleep 600; stty sane")
+        self.assertTrue(wait_until(lambda: os.path.exists(raw_file)))
+        with open(raw_file) as f:
+            other_mode = f.read().strip()
+        os.kill(pid, signal.SIGTERM)
+        os.kill(pid, signal.SIGCONT)
+        self.assertTrue(wait_until(lambda: process_state(pid) in (None, "Z")))
+        tty = self.pane.tmux("display-message", "-p", "#{pane_tty}").strip()
+        self.assertEqual(stty_g(tty), other_mode)
+
+
+
+class ShellJobsWithJobControlSignalsIgnored(ShellJobs):
+    """The same jobs from a shell that ignores SIGTTIN and SIGTTOU (`trap '' TTIN TTOU`),
+    which its children inherit: the program must still stop in the background
+    rather than take the terminal."""
+
+    def setUp(self):
+        super().setUp()
+        self.command("trap '' TTIN TTOU; echo trap-$((6*7))")
+        self.pane.wait_for_text("trap-42")
 
 
 if __name__ == "__main__":
