@@ -27,7 +27,7 @@ namespace shell_quoting {
 constexpr std::size_t printableMultibyteLength(std::string_view bytes) {
     auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
     std::uint8_t lead = at(0);
-    std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2
+    std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
                          : lead >= 0xE0 && lead <= 0xEF ? 3
                          : lead >= 0xF0 && lead <= 0xF4 ? 4
                                                         : 0;

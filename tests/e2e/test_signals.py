@@ -251,7 +251,7 @@ class StopAndContinue(unittest.TestCase):
         self.run.expect(PLAINTEXT_PROMPT.encode())
         self.run.send("alma")
         self.run.expect(b"alma")
-        idle_timeout = wait_syscall_argument(self.pid, 3)
+        idle_timeout = wait_syscall_argument(self.pid, 2)
         for first, rest, after, echo in cases:
             with self.subTest(first=first):
                 for attempt in range(20):
@@ -263,7 +263,7 @@ class StopAndContinue(unittest.TestCase):
                     # Counts only when stopped inside the brief wait, not in
                     # the key wait that follows its time-out (a loaded machine
                     # may be slow to stop the program).
-                    inside = wait_syscall_argument(self.pid, 3) != idle_timeout
+                    inside = wait_syscall_argument(self.pid, 2) != idle_timeout
                     time.sleep(0.2)  # far past the 50 ms deadline, while stopped
                     self.run.send(rest)
                     os.kill(self.pid, signal.SIGCONT)
@@ -272,10 +272,14 @@ class StopAndContinue(unittest.TestCase):
                         break
                 self.assertTrue(inside, "never stopped inside the wait")
                 self.assertEqual(self.run.output[start:], echo)
+        # Attempts that did not count typed their key too: the line is not checked further.
         self.run.send("\r")
         self.run.expect(KEY_PROMPT.encode())
-        self.run.send("k")
-        self.finish("almafox", "k")
+        self.run.send("k\r")
+        self.run.expect(CIPHER_HEADING.encode())
+        self.run.send("\r")
+        self.assertEqual(self.run.wait(), 0)
+        self.assertEqual(self.run.stty_now(), self.run.stty_before)
 
     def test_suspend_and_quit_keys_are_plain_ignored_bytes(self):
         self.start()
