@@ -43,26 +43,19 @@ void stopOnLoadFailure(ResultCode code, LoadCheckSite site) {
     runtimeErrorStop(code, locationOf(site));
 }
 
-[[noreturn]] void endWithoutTerminal() {
-    constexpr std::string_view Message =
-        "vigenere: nincs használható terminál: a párbeszéd a /dev/tty eszközön fut, "
-        "és az most nem érhető el.\n";
-    writeAll(STDERR_FILENO, Message);
-    _exit(NoTerminalStatus);
-}
+// The lines of an ending before the dialogue, on standard error, status 1.
+constexpr std::string_view NoTerminalMessage =
+    "vigenere: nincs használható terminál: a párbeszéd a /dev/tty eszközön fut, "
+    "és az most nem érhető el.\n";
+constexpr std::string_view TerminalInUseMessage =
+    "vigenere: a terminál foglalt: ezen a terminálon már fut egy vigenere, "
+    "és egy terminálon egyszerre csak egy párbeszéd futhat.\n";
+// Followed by the reason.
+constexpr std::string_view TerminalFailureMessage = "vigenere: a /dev/tty nem használható: ";
 
-[[noreturn]] void endOnTerminalInUse() {
-    constexpr std::string_view Message =
-        "vigenere: a terminál foglalt: ezen a terminálon már fut egy vigenere, "
-        "és egy terminálon egyszerre csak egy párbeszéd futhat.\n";
-    writeAll(STDERR_FILENO, Message);
-    _exit(NoTerminalStatus);
-}
-
-[[noreturn]] void endOnTerminalFailure(int error) {
-    constexpr std::string_view Message = "vigenere: a /dev/tty nem használható: ";
-    writeAll(STDERR_FILENO, Message);
-    writeAll(STDERR_FILENO, terminalFailureReason(error));
+[[noreturn]] void endWithoutTerminal(std::string_view message, std::string_view reason = {}) {
+    writeAll(STDERR_FILENO, message);
+    writeAll(STDERR_FILENO, reason);
     _exit(NoTerminalStatus);
 }
 
@@ -82,11 +75,11 @@ void runProgram() {
     TtyTerminal::Opening opening = terminal.open();
     switch (opening.result) {
         case TtyTerminal::Opening::Result::noTerminal:
-            endWithoutTerminal();
+            endWithoutTerminal(NoTerminalMessage);
         case TtyTerminal::Opening::Result::inUse:
-            endOnTerminalInUse();
+            endWithoutTerminal(TerminalInUseMessage);
         case TtyTerminal::Opening::Result::failed:
-            endOnTerminalFailure(opening.error);
+            endWithoutTerminal(TerminalFailureMessage, terminalFailureReason(opening.error));
         case TtyTerminal::Opening::Result::opened:
             break;
     }
