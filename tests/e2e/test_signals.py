@@ -267,7 +267,10 @@ class StopAndContinue(unittest.TestCase):
                     time.sleep(0.2)  # far past the 50 ms deadline, while stopped
                     self.run.send(rest)
                     os.kill(self.pid, signal.SIGCONT)
-                    written = self.run.exchange(after, after)
+                    self.run.send(after)
+                    # Its echo ends whatever the attempt wrote, whether it counts or not.
+                    self.assertTrue(wait_until(lambda: self.run.read_available(0.05) is not None
+                                               and self.run.output[start:].endswith(after)))
                     if inside:
                         break
                 self.assertTrue(inside, "never stopped inside the wait")
