@@ -57,10 +57,10 @@ int openIfControllingTerminal(const char* path, dev_t device) {
         return -1;
     }
     struct stat node {};
-    // tcgetsid() answers only for the caller's own controlling terminal: a node
-    // of the same number in another pseudo-terminal file system fails it.
+    // tcgetpgrp() answers only for the caller's own controlling terminal: a
+    // node of the same number in another pseudo-terminal file system fails it.
     if (fstat(fd, &node) != 0 || !S_ISCHR(node.st_mode) || node.st_rdev != device ||
-        tcgetsid(fd) < 0) {
+        tcgetpgrp(fd) < 0) {
         ::close(fd);
         return -1;
     }
