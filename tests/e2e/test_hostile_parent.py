@@ -107,8 +107,8 @@ class HostileParent(unittest.TestCase):
         # In a mount namespace of its own, /dev/tty is a file that the user
         # the program runs as may not open: the terminal is there, the open fails.
         setpriv, unshare = shutil.which("setpriv"), shutil.which("unshare")
-        if os.geteuid() != 0 or not setpriv or not unshare:
-            self.skipTest("needs root, setpriv and unshare")
+        if os.geteuid() != 0 or not setpriv or not unshare or not shutil.which("mount"):
+            self.skipTest("needs root, setpriv, unshare and mount")
         os.chmod(self.workdir, 0o755)
         closed = os.path.join(self.workdir, "closed")
         open(closed, "w").close()
