@@ -22,10 +22,11 @@ class HostileParent(unittest.TestCase):
         self.workdir = make_workdir()
         self.addCleanup(shutil.rmtree, self.workdir, True)
 
-    def run_with(self, *lines):
-        """The program started by a shell script that first runs `lines`."""
-        script = write_script(os.path.join(self.workdir, ".launch"),
-                              list(lines) + ["exec " + os.environ["VIGENERE_BIN"]])
+    def run_with(self, *lines, launcher=""):
+        """The program started by a shell script that first runs `lines`, and
+        then through `launcher` (a command that ends in exec of its arguments)."""
+        script = write_script(os.path.join(self.workdir, ".launch"), list(lines) + [
+            "exec %s%s" % (launcher, os.environ["VIGENERE_BIN"])])
         run = PtyRun(self.workdir, program=script)
         self.addCleanup(run.close)
         return run
@@ -38,11 +39,7 @@ class HostileParent(unittest.TestCase):
                 "os.execv(sys.argv[1], sys.argv[1:])"
                 % (", ".join(str(int(s)) for s in blocked),
                    ", ".join(str(int(s)) for s in ignored)))
-        script = write_script(os.path.join(self.workdir, ".launch"), [
-            "exec %s -c '%s' %s" % (sys.executable, code, os.environ["VIGENERE_BIN"])])
-        run = PtyRun(self.workdir, program=script)
-        self.addCleanup(run.close)
-        return run
+        return self.run_with(launcher="%s -c '%s' " % (sys.executable, code))
 
     def test_signals_blocked_or_ignored_by_the_parent_still_work(self):
         interrupt, terminate = signal.SIGINT, signal.SIGTERM
@@ -113,9 +110,9 @@ class HostileParent(unittest.TestCase):
         closed = os.path.join(self.workdir, "closed")
         open(closed, "w").close()
         os.chmod(closed, 0)
-        run = self.run_with("exec %s -m sh -c 'mount --bind %s /dev/tty && exec %s --reuid=nobody "
-                            "--regid=nogroup --clear-groups %s'"
-                            % (unshare, closed, setpriv, os.environ["VIGENERE_BIN"]))
+        run = self.run_with(launcher="%s -m sh -c 'mount --bind %s /dev/tty && exec %s "
+                                     "--reuid=nobody --regid=nogroup --clear-groups \"$0\"' "
+                                     % (unshare, closed, setpriv))
         self.assertEqual(run.wait(), 1, run.stderr)
         errors = run.stderr.decode()
         self.assertNotIn(NO_TERMINAL, errors)
