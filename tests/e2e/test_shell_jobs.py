@@ -178,7 +178,7 @@ class ShellJobs(unittest.TestCase):
 
 
 
-class ShellJobsWithJobControlSignalsIgnored(ShellJobs):
+class ShellJobsWithJobControlSignalsIgnored(ShellJobs, unittest.TestCase):
     """The same jobs from a shell that ignores SIGTTIN and SIGTTOU (`trap '' TTIN TTOU`),
     which its children inherit: the program must still stop in the background
     rather than take the terminal."""
