@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/typed_characters.hpp"
+#include "text/typed_characters.hpp"
 #include "cipher/encode_text.hpp"
 #include "cipher/load_substitution_table.hpp"
 #include "cipher/normalize_plaintext.hpp"

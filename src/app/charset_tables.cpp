@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/typed_characters.hpp"
 #include "text/cp437.hpp"
+#include "text/typed_characters.hpp"
 
 namespace vigenere {
 

@@ -1,9 +1,9 @@
 #include "app/key_decoder.hpp"
 
 #include "app/terminal_charset.hpp"
-#include "app/typed_characters.hpp"
 #include "text/control_bytes.hpp"
 #include "text/cp437.hpp"
+#include "text/typed_characters.hpp"
 
 namespace vigenere {
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "text/short_text.hpp"
+#include "text/upcase_ascii.hpp"
 
 namespace vigenere {
 
@@ -40,9 +41,33 @@ inline constexpr std::array<AccentFold, 13> AccentFoldTable = {{
     {0xA3, 'u'},  // ú
 }};
 
-// The text folded and reduced to the capitals A to Z, in input order: each
-// accented vowel becomes its vowel, every byte that is then not an ASCII
-// letter is dropped, and the letters are upper-cased.
+// The fold of one byte, the whole rule of normalization: the capital A to Z
+// it yields, or 0 when it yields nothing. Each accented vowel becomes its
+// vowel, every byte that is then not an ASCII letter is dropped, and the
+// letters are upper-cased. Folding first, then one lookup decides both
+// membership and the capital.
+inline constexpr std::array<std::uint8_t, 256> NormalizedByte = [] {
+    std::array<std::uint8_t, 256> folded{};
+    for (std::size_t byte = 0; byte < folded.size(); ++byte) {
+        folded[byte] = static_cast<std::uint8_t>(byte);
+    }
+    for (AccentFold fold : AccentFoldTable) {
+        folded[fold.accented] = fold.vowel;
+    }
+    std::array<std::uint8_t, 256> normalized{};
+    for (std::size_t byte = 0; byte < folded.size(); ++byte) {
+        if (LetterSet[folded[byte]]) {
+            normalized[byte] = upcaseAscii(folded[byte]);
+        }
+    }
+    return normalized;
+}();
+
+constexpr std::uint8_t normalizedLetterOf(std::uint8_t byte) { return NormalizedByte[byte]; }
+
+// The text folded and reduced to the capitals A to Z, in input order, each
+// byte through normalizedLetterOf. Texts of any length go through the same
+// fold a byte at a time.
 ShortText normalizePlaintext(ShortText text);
 
 }  // namespace vigenere

@@ -8,19 +8,6 @@ using vigenere::cellAtIndex;
 using vigenere::LetterCount;
 using vigenere::SubstitutionTable;
 
-// `shift(p, k)` may be negative; the cell is its value mod 26 as a letter.
-template <typename Shift>
-SubstitutionTable tableOf(Shift shift) {
-    SubstitutionTable table;
-    for (int text = 0; text < LetterCount; ++text) {
-        for (int key = 0; key < LetterCount; ++key) {
-            int value = ((shift(text, key) % LetterCount) + LetterCount) % LetterCount;
-            table.cells[vigenere::cellIndexOf(text, key)] = static_cast<std::uint8_t>('A' + value);
-        }
-    }
-    return table;
-}
-
 // The letters present in the column (or those missing), as a list: "F",
 // "A and Z", "B, C and F".
 void putLetters(Writer& out, const ColumnCensus& census, bool present) {
@@ -66,55 +53,6 @@ void putRowsHolding(Writer& out, const SubstitutionTable& table, int column, std
 }
 
 }  // namespace
-
-SubstitutionTable rectaTable() {
-    return tableOf([](int text, int key) { return text + key; });
-}
-
-SubstitutionTable beaufortTable() {
-    return tableOf([](int text, int key) { return key - text; });
-}
-
-SubstitutionTable variantBeaufortTable() {
-    return tableOf([](int text, int key) { return text - key; });
-}
-
-ColumnCensus censusOf(const SubstitutionTable& table, int column) {
-    ColumnCensus census;
-    for (int row = 0; row < LetterCount; ++row) {
-        std::uint8_t byte = cellAtIndex(table, row, column);
-        if (vigenere::isCapitalLetter(byte)) {
-            ++census.letterCount[static_cast<std::size_t>(byte - 'A')];
-        } else {
-            ++census.nonLetters;
-        }
-    }
-    return census;
-}
-
-bool isPermutation(const ColumnCensus& census) {
-    for (std::uint8_t count : census.letterCount) {
-        if (count != 1) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::optional<SubstitutionTable> invertTable(const SubstitutionTable& table) {
-    SubstitutionTable inverse;
-    for (int key = 0; key < LetterCount; ++key) {
-        if (!isPermutation(censusOf(table, key))) {
-            return std::nullopt;
-        }
-        for (int text = 0; text < LetterCount; ++text) {
-            std::uint8_t cipher = cellAtIndex(table, text, key);
-            inverse.cells[vigenere::cellIndexOf(cipher - 'A', key)] =
-                static_cast<std::uint8_t>('A' + text);
-        }
-    }
-    return inverse;
-}
 
 void putColumnDefects(Writer& out, const SubstitutionTable& table, int column) {
     ColumnCensus census = censusOf(table, column);

@@ -5,40 +5,27 @@
 #include <optional>
 #include <string_view>
 
+#include "cipher/classic_tables.hpp"
+#include "cipher/column_census.hpp"
+#include "cipher/invert_table.hpp"
 #include "cipher/substitution_table.hpp"
 #include "vtabla/output.hpp"
 
 namespace vtabla {
 
-// Tables as values: the classical ones made, one inverted, one written out.
-// Rows and columns count from 0 (A); the row is the text letter p, the column
-// the key letter k, as in the program.
+// Tables as values, as the tool shows and writes them. Rows and columns
+// count from 0 (A); the row is the text letter p, the column the key letter
+// k, as in the program.
 
-// (p + k) mod 26: the tabula recta, the table that ships as vtabla.dat.
-vigenere::SubstitutionTable rectaTable();
-
-// (k - p) mod 26. Decoding uses the same table, so it is its own inverse.
-vigenere::SubstitutionTable beaufortTable();
-
-// (p - k) mod 26: decodes what the tabula recta encodes, and the other way round.
-vigenere::SubstitutionTable variantBeaufortTable();
-
-// What one column holds. A column decodes only when it is a permutation of A
-// to Z: then each cipher letter comes from exactly one text letter.
-struct ColumnCensus {
-    std::array<std::uint8_t, vigenere::LetterCount> letterCount{};
-    int nonLetters = 0;
-};
-
-ColumnCensus censusOf(const vigenere::SubstitutionTable& table, int column);
-
-bool isPermutation(const ColumnCensus& census);
-
-// The decoding table: cell [c, k] holds the letter p for which cell [p, k] of
-// the given table is c. With it the program turns the ciphertext, typed as
-// the text, back into the normalized plaintext under the same key. Only a
-// table whose every column is a permutation of A to Z has one.
-std::optional<vigenere::SubstitutionTable> invertTable(const vigenere::SubstitutionTable& table);
+// The classical tables, the census of a column and the decoding table are
+// the cipher's: vfejt decodes with them too.
+using vigenere::beaufortTable;
+using vigenere::censusOf;
+using vigenere::ColumnCensus;
+using vigenere::invertTable;
+using vigenere::isPermutation;
+using vigenere::rectaTable;
+using vigenere::variantBeaufortTable;
 
 // Why the column is not a permutation, e.g. "missing F and G; A in rows C and
 // X; 1 cell not a letter", or "only A present; 25 cells not letters" when that

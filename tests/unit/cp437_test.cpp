@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "app/dialogue_texts.hpp"
-#include "app/typed_characters.hpp"
+#include "text/typed_characters.hpp"
 
 namespace vigenere {
 namespace {
