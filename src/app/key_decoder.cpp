@@ -4,6 +4,7 @@
 #include "text/control_bytes.hpp"
 #include "text/cp437.hpp"
 #include "text/typed_characters.hpp"
+#include "text/utf8_lead.hpp"
 
 namespace vigenere {
 
@@ -26,27 +27,15 @@ DecodeStep finished(KeyDecoder& decoder, Key key) {
 
 // Starts a UTF-8 character at its lead byte; false for a byte that cannot lead one.
 bool startCharacter(KeyDecoder& decoder, std::uint8_t lead) {
-    std::uint8_t count = 0;
-    std::uint8_t low = 0x80;
-    std::uint8_t high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        count = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        count = 2;
-        low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong three-byte forms
-        high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        count = 3;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
-    } else {
+    Utf8Lead promise = utf8LeadOf(lead);
+    if (promise.continuations == 0) {
         return false;
     }
     decoder.state = State::utf8;
-    decoder.continuationsLeft = count;
-    decoder.nextLow = low;
-    decoder.nextHigh = high;
-    decoder.codePoint = static_cast<char32_t>(lead & (0x3F >> count));
+    decoder.continuationsLeft = promise.continuations;
+    decoder.nextLow = promise.firstLow;
+    decoder.nextHigh = promise.firstHigh;
+    decoder.codePoint = promise.bits;
     return true;
 }
 

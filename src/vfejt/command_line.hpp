@@ -1,0 +1,49 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace vfejt {
+
+enum class Command { none, encode, decode, analyze };
+
+enum class Parse {
+    run,             // do the command
+    help,            // print the help of the command (or of the tool)
+    version,         // print the version
+    missingCommand,  // no command at all
+    unknownCommand,  // `word` is no command
+    unknownOption,   // `word` starts with '-' and is no option of the command
+    missingValue,    // option `word` needs a value and has none
+    badNumber,       // the value of option `word` is no number in its range
+    missingKey,      // encode or decode without -k
+};
+
+struct CommandLine {
+    Parse parse = Parse::missingCommand;
+    Command command = Command::none;
+    std::string_view word;  // what a usage error is about
+
+    std::string_view key;
+    bool haveKey = false;
+    std::string_view table;  // empty: the table is chosen as the program does
+    bool quiet = false;
+    bool lines = false;  // every line its own message
+    int group = 0;       // letters per group; 0: no groups
+    int maxLength = 20;  // the longest key length analyze considers
+    bool json = false;
+    std::vector<std::string_view> files;  // none: standard input; "-" is standard input too
+};
+
+// Takes the arguments after the program name. `--help` (or `-h`) anywhere
+// before `--` asks for help; `--` lets a file name start with '-'. Values go
+// in the next argument or after '=' (`--group=5`, `-kKEY`).
+CommandLine parseCommandLine(std::span<const char* const> arguments);
+
+std::string_view nameOf(Command command);
+
+inline constexpr int LargestGroup = 1000;
+inline constexpr int LargestMaxLength = 100;
+
+}  // namespace vfejt

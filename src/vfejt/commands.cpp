@@ -1,0 +1,144 @@
+#include "vfejt/commands.hpp"
+
+#include "cipher/column_census.hpp"
+#include "cipher/invert_table.hpp"
+#include "vfejt/analyze_command.hpp"
+#include "vfejt/coding.hpp"
+#include "vfejt/help_texts.hpp"
+#include "vfejt/input_files.hpp"
+#include "vfejt/key_letters.hpp"
+#include "vfejt/table_choice.hpp"
+
+namespace vfejt {
+
+namespace {
+
+using vigenere::LetterCount;
+using vigenere::SubstitutionTable;
+
+int usageError(Output& errors, std::string_view what, std::string_view word = {}) {
+    put(errors, "vfejt: ");
+    put(errors, what);
+    if (!word.empty()) {
+        put(errors, ": ");
+        put(errors, word);
+    }
+    put(errors, "\n");
+    put(errors, Usage);
+    return StatusTrouble;
+}
+
+// The table of the command line, or the reason there is none (false).
+bool tableOf(const CommandLine& line, Output& errors, ChosenTable& chosen) {
+    chosen = chooseTable(line.table);
+    if (chosen.code != vigenere::Success) {
+        putUnreadableTable(errors, chosen);
+        return false;
+    }
+    if (chosen.name.empty() && !line.quiet) {
+        put(errors, "vfejt: no vtabla.dat here and no -t: the tabula recta is used\n");
+    }
+    return true;
+}
+
+std::string_view tableName(const ChosenTable& chosen) {
+    return chosen.name.empty() ? std::string_view("the tabula recta") : chosen.name;
+}
+
+// "vfejt: TABLE: columns B and Q are not permutations of A to Z: ..."
+void putUndecodable(Output& errors, const ChosenTable& chosen) {
+    int failing = 0;
+    for (int column = 0; column < LetterCount; ++column) {
+        failing += vigenere::isPermutation(vigenere::censusOf(chosen.table, column)) ? 0 : 1;
+    }
+    put(errors, "vfejt: ");
+    put(errors, tableName(chosen));
+    put(errors, failing == 1 ? ": column " : ": columns ");
+    int listed = 0;
+    for (int column = 0; column < LetterCount; ++column) {
+        if (vigenere::isPermutation(vigenere::censusOf(chosen.table, column))) {
+            continue;
+        }
+        if (listed > 0) {
+            put(errors, listed + 1 == failing ? " and " : ", ");
+        }
+        putByte(errors, static_cast<std::uint8_t>('A' + column));
+        ++listed;
+    }
+    put(errors, failing == 1 ? " is not a permutation" : " are not permutations");
+    put(errors,
+        " of A to Z: a cipher letter there stands for no text letter or for more than one, so "
+        "the table cannot decode ('vtabla check' tells why)\n");
+}
+
+int code(const CommandLine& line, Output& out, Output& errors) {
+    std::vector<std::uint8_t> key = keyLetters(line.key);
+    if (key.empty()) {
+        put(errors, "vfejt: the key has no letter (A to Z, or an accented vowel): ");
+        put(errors, "nothing to ");
+        put(errors, nameOf(line.command));
+        put(errors, " with\n");
+        return StatusTrouble;
+    }
+    ChosenTable chosen;
+    if (!tableOf(line, errors, chosen)) {
+        return StatusTrouble;
+    }
+    SubstitutionTable table = chosen.table;
+    if (line.command == Command::decode) {
+        std::optional<SubstitutionTable> inverse = vigenere::invertTable(chosen.table);
+        if (!inverse) {
+            putUndecodable(errors, chosen);
+            return StatusMalformed;
+        }
+        table = *inverse;
+    }
+    CodingSink sink(table, key, {line.lines, line.group}, out);
+    int status = readInputs(line.files, sink, errors);
+    sink.endMessage();
+    return finishOutput(out, errors, status);
+}
+
+}  // namespace
+
+int runCommandLine(const CommandLine& line, Output& out, Output& errors) {
+    switch (line.parse) {
+        case Parse::missingCommand:
+            return usageError(errors, "no command given");
+        case Parse::unknownCommand:
+            return usageError(errors, "unknown command", line.word);
+        case Parse::unknownOption:
+            return usageError(errors, "unknown option", line.word);
+        case Parse::missingValue:
+            return usageError(errors, "a value is needed after", line.word);
+        case Parse::badNumber:
+            return usageError(errors, "not a number in range for", line.word);
+        case Parse::missingKey:
+            return usageError(errors, "a key is needed (-k KEY)");
+        case Parse::help:
+            put(out, helpOf(line.command));
+            return finishOutput(out, errors, StatusDone);
+        case Parse::version:
+            put(out, "vfejt " VFEJT_VERSION "\n");
+            return finishOutput(out, errors, StatusDone);
+        case Parse::run:
+            break;
+    }
+    switch (line.command) {
+        case Command::encode:
+        case Command::decode:
+            return code(line, out, errors);
+        case Command::analyze: {
+            ChosenTable chosen;
+            if (!tableOf(line, errors, chosen)) {
+                return StatusTrouble;
+            }
+            return analyze(line, chosen.table, out, errors);
+        }
+        case Command::none:
+            break;
+    }
+    return usageError(errors, "no command given");
+}
+
+}  // namespace vfejt

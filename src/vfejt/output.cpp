@@ -1,0 +1,81 @@
+#include "vfejt/output.hpp"
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+
+namespace vfejt {
+
+void drain(Output& out) {
+    std::size_t done = 0;
+    while (out.error == 0 && done < out.size) {
+        ssize_t written = ::write(out.fd, out.buffer.data() + done, out.size - done);
+        if (written > 0) {
+            done += static_cast<std::size_t>(written);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else {
+            out.error = written < 0 ? errno : EIO;
+        }
+    }
+    out.size = 0;
+}
+
+Output::Output(int descriptor, std::size_t capacity) : fd(descriptor), buffer(capacity) {}
+
+void put(Output& out, std::string_view text) {
+    while (!text.empty()) {
+        if (out.size == out.buffer.size()) {
+            drain(out);
+        }
+        std::size_t room = out.buffer.size() - out.size;
+        std::size_t taken = text.size() < room ? text.size() : room;
+        text.copy(out.buffer.data() + out.size, taken);
+        out.size += taken;
+        text.remove_prefix(taken);
+    }
+}
+
+void putNumber(Output& out, std::uint64_t value) {
+    std::array<char, 20> digits{};
+    std::size_t count = 0;
+    do {
+        digits[digits.size() - 1 - count] = static_cast<char>('0' + value % 10);
+        value /= 10;
+        ++count;
+    } while (value != 0);
+    put(out, std::string_view(digits.data() + digits.size() - count, count));
+}
+
+void putDecimal(Output& out, double value, int decimals) {
+    if (!std::isfinite(value)) {
+        put(out, "0");
+        return;
+    }
+    double scale = std::pow(10.0, decimals);
+    double scaled = std::round(std::fabs(value) * scale);
+    if (value < 0 && scaled > 0) {
+        put(out, "-");
+    }
+    auto whole = static_cast<std::uint64_t>(scaled / scale);
+    auto fraction = static_cast<std::uint64_t>(scaled - static_cast<double>(whole) * scale);
+    putNumber(out, whole);
+    if (decimals > 0) {
+        put(out, ".");
+        std::array<char, 20> digits{};
+        for (int i = decimals - 1; i >= 0; --i) {
+            digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        put(out, std::string_view(digits.data(), static_cast<std::size_t>(decimals)));
+    }
+}
+
+bool flush(Output& out) {
+    drain(out);
+    return out.error == 0;
+}
+
+}  // namespace vfejt

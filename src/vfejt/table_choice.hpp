@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string_view>
+
+#include "cipher/substitution_table.hpp"
+#include "text/result_code.hpp"
+#include "vfejt/output.hpp"
+
+namespace vfejt {
+
+// Where reading the table file failed.
+enum class FileStep { open, read, close };
+
+struct ChosenTable {
+    vigenere::SubstitutionTable table;
+    std::string_view name;  // the file it came from; empty for the tabula recta
+    vigenere::ResultCode code = vigenere::Success;  // not Success: no table
+    FileStep step = FileStep::open;
+};
+
+// The named file, loaded by the program's own loader. Without a name: the
+// program's vtabla.dat in the current directory where there is one, else the
+// tabula recta.
+ChosenTable chooseTable(std::string_view name);
+
+// "vfejt: FILE: cannot be read: code 2: file not found (when opening it)" and
+// a line end, with the code the program itself would stop with.
+void putUnreadableTable(Output& errors, const ChosenTable& chosen);
+
+}  // namespace vfejt
