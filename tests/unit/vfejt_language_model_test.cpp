@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/typed_characters.hpp"
+#include "text/typed_characters.hpp"
 #include "cipher/normalize_plaintext.hpp"
 
 namespace vfejt {
