@@ -19,7 +19,7 @@ inline constexpr std::array<Language, 2> AllLanguages = {Language::Hungarian, La
 // before it, from none (unigram) up to three (quadgram).
 struct LanguageModel {
     Language language;
-    std::string_view code;  // "hu", "en"
+    std::string_view code;                             // "hu", "en"
     std::array<double, AlphabetSize> letterFrequency;  // sums to 1, index 0 = 'A'
     std::span<const std::uint8_t, 26> unigramCost;
     std::span<const std::uint8_t, 26 * 26> bigramCost;        // [previous][letter]
