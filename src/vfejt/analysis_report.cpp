@@ -16,6 +16,8 @@ constexpr std::size_t ListedRepeats = 12;
 constexpr std::size_t JsonRepeats = 100;
 constexpr std::size_t ListedPositions = 6;
 constexpr int NarrowestBar = 10;
+// Longer repeats show their start and their length (the JSON object has all).
+constexpr std::size_t ShownRepeatLetters = 20;
 
 std::string_view nameOf(Language language) {
     return language == Language::Hungarian ? "Hungarian" : "English";
@@ -147,7 +149,14 @@ void putKasiski(Output& out, const Analysis& analysis, int columns, bool blocks)
     for (std::size_t r = 0; r < kasiski.repeats.size() && r < ListedRepeats; ++r) {
         const Repeat& repeat = kasiski.repeats[r];
         put(out, "  ");
-        put(out, repeat.letters);
+        if (repeat.letters.size() > ShownRepeatLetters) {
+            put(out, std::string_view(repeat.letters).substr(0, ShownRepeatLetters));
+            put(out, blocks ? "\u2026 (" : "... (");
+            putNumber(out, repeat.letters.size());
+            put(out, " letters)");
+        } else {
+            put(out, repeat.letters);
+        }
         put(out, "  at ");
         putList(out, repeat.positions, ListedPositions);
         put(out, repeat.distances.size() == 1 ? "; distance " : "; distances ");

@@ -98,9 +98,11 @@ class PtyRun:
     """
 
     def __init__(self, cwd, rows=25, cols=80, program=None, prefill=b"", stdin=None,
-                 stdout=None, settings=None, env=None):
+                 stdout=None, settings=None, env=None, arguments=(), stdout_is_terminal=False):
         # `stdin` and `stdout` (open files) replace the terminal as standard
         # input and the pipe as standard output; the dialogue must not care.
+        # `stdout_is_terminal` writes standard output to the terminal too, for
+        # a tool that looks at where its output goes.
         # `settings` changes the terminal's termios list before the program
         # finds it, as a user's `stty` would. `env` is the program's whole
         # environment (the locale among it), else the tester's.
@@ -126,10 +128,10 @@ class PtyRun:
             fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
 
         self.proc = subprocess.Popen(
-            [program or PROGRAM],
+            [program or PROGRAM, *arguments],
             cwd=cwd,
             stdin=slave if stdin is None else stdin,
-            stdout=subprocess.PIPE if stdout is None else stdout,
+            stdout=slave if stdout_is_terminal else subprocess.PIPE if stdout is None else stdout,
             stderr=subprocess.PIPE,
             preexec_fn=become_session_leader,
             close_fds=True,
