@@ -145,16 +145,16 @@ std::vector<int> likeliestLengths(const std::vector<double>& meanByLength, int c
                meanByLength[static_cast<std::size_t>(b - 1)];
     });
     std::vector<int> chosen;
-    if (int likely = likelyKeyLength(meanByLength); likely > 0) {
+    int likely = likelyKeyLength(meanByLength);
+    if (likely > 0) {
         chosen.push_back(likely);
     }
     for (int length : order) {
         if (static_cast<int>(chosen.size()) >= count) {
             break;
         }
-        bool multiple = std::any_of(chosen.begin(), chosen.end(),
-                                    [length](int taken) { return length % taken == 0; });
-        if (!multiple) {
+        bool taken = std::find(chosen.begin(), chosen.end(), length) != chosen.end();
+        if (!taken && (likely == 0 || length % likely != 0)) {
             chosen.push_back(length);
         }
     }

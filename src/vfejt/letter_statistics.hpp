@@ -67,7 +67,8 @@ inline constexpr double StandoutCoincidence = 0.06;
 int likelyKeyLength(const std::vector<double>& meanByLength);
 
 // The likeliest key lengths, best first, at most `count`: the likely one, then
-// the others by their mean column index, leaving out multiples of one taken.
+// the others by their mean column index, leaving out the likely one's
+// multiples (they only repeat its key).
 std::vector<int> likeliestLengths(const std::vector<double>& meanByLength, int count);
 
 // Pearson's chi-squared of counts against the shares expected of them.
