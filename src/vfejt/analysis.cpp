@@ -20,9 +20,6 @@ LetterShares sharesOf(Language language) {
 }  // namespace
 
 void LetterGatherer::add(std::span<const std::uint8_t> letterIndices) {
-    for (std::uint8_t letter : letterIndices) {
-        ++counts[letter];
-    }
     period.add(letterIndices);
     for (std::size_t i = 0; i < letterIndices.size() && start.size() < KasiskiLetters; ++i) {
         start.push_back(static_cast<std::uint8_t>('A' + letterIndices[i]));
@@ -31,9 +28,9 @@ void LetterGatherer::add(std::span<const std::uint8_t> letterIndices) {
 
 Analysis analysisOf(const LetterGatherer& gathered, const vigenere::SubstitutionTable& table) {
     Analysis analysis;
-    analysis.counts = gathered.counts;
-    analysis.letters = totalOf(gathered.counts);
-    analysis.coincidence = indexOfCoincidence(gathered.counts);
+    analysis.counts = gathered.period.column(1, 0);
+    analysis.letters = totalOf(analysis.counts);
+    analysis.coincidence = indexOfCoincidence(analysis.counts);
     for (Language language : AllLanguages) {
         double coincidence = coincidenceOf(sharesOf(language));
         analysis.languages.push_back(

@@ -55,8 +55,7 @@ struct LetterGatherer {
 
     void add(std::span<const std::uint8_t> letterIndices);
 
-    LetterCounts counts{};
-    PeriodTally period;
+    PeriodTally period;               // its one column of length 1 is the letter counts
     std::vector<std::uint8_t> start;  // the first KasiskiLetters letters, as capitals
 };
 

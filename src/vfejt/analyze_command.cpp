@@ -17,30 +17,36 @@ constexpr std::size_t Batch = 1 << 14;
 // Letters are gathered in batches: each count then runs over many at a time.
 class AnalyzeSink final : public TextSink {
 public:
-    explicit AnalyzeSink(LetterGatherer& gatherer) : gatherer_(gatherer) { batch_.reserve(Batch); }
+    explicit AnalyzeSink(LetterGatherer& gatherer) : gatherer_(gatherer), batch_(Batch) {}
 
     void take(Utf8Letters& text, std::span<const std::uint8_t> bytes) override {
+        // In locals: stores of bytes could otherwise be stores to any member.
+        std::uint8_t* batch = batch_.data();
+        std::size_t used = used_;
         feedText(
             text, bytes,
-            [this](std::uint8_t letter) {
-                batch_.push_back(static_cast<std::uint8_t>(letter - 'A'));
-                if (batch_.size() == Batch) {
-                    passOn();
+            [&](std::uint8_t letter) {
+                // Written whatever the character; kept only for a letter.
+                batch[used] = static_cast<std::uint8_t>(letter - 'A');
+                used += letter != 0 ? 1 : 0;
+                if (used == Batch) {
+                    gatherer_.add(std::span(batch, used));
+                    used = 0;
                 }
             },
             [] {});
+        used_ = used;
     }
-    void endFile(bool) override { passOn(); }
+    void endFile(bool) override {
+        gatherer_.add(std::span(batch_.data(), used_));
+        used_ = 0;
+    }
     bool stopped() const override { return false; }
 
 private:
-    void passOn() {
-        gatherer_.add(batch_);
-        batch_.clear();
-    }
-
     LetterGatherer& gatherer_;
     std::vector<std::uint8_t> batch_;
+    std::size_t used_ = 0;
 };
 
 }  // namespace

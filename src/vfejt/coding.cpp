@@ -6,15 +6,20 @@ namespace vfejt {
 
 CodingSink::CodingSink(const vigenere::SubstitutionTable& table,
                        const std::vector<std::uint8_t>& key, CodingLayout layout, Output& out)
-    : table_(table), layout_(layout), out_(out) {
-    for (std::uint8_t letter : key) {
-        keyColumns_.push_back(letter - 'A');
+    : layout_(layout), out_(out) {
+    keyCells_.assign(key.size() * RowStride, 0);
+    for (std::size_t position = 0; position < key.size(); ++position) {
+        for (int text = 0; text < vigenere::LetterCount; ++text) {
+            std::uint8_t cell = vigenere::cellAtIndex(table, text, key[position] - 'A');
+            keyCells_[position * RowStride + static_cast<std::size_t>(text) + 1] = cell;
+            allLetters_ = allLetters_ && vigenere::isCapitalLetter(cell);
+        }
     }
 }
 
 void CodingSink::putCell(std::uint8_t letter) {
-    std::uint8_t cell = vigenere::cellAtIndex(table_, letter - 'A', keyColumns_[keyPosition_]);
-    if (++keyPosition_ == keyColumns_.size()) {
+    std::uint8_t cell = keyCells_[keyPosition_ * RowStride + (letter & 0x1Fu)];
+    if (++keyPosition_ * RowStride == keyCells_.size()) {
         keyPosition_ = 0;
     }
     if (layout_.group > 0) {
@@ -51,8 +56,59 @@ void CodingSink::endLine() {
 }
 
 void CodingSink::take(Utf8Letters& text, std::span<const std::uint8_t> bytes) {
+    if (layout_.group == 0 && allLetters_) {
+        takeLines(text, bytes);
+        return;
+    }
     feedText(
-        text, bytes, [this](std::uint8_t letter) { putCell(letter); }, [this] { endLine(); });
+        text, bytes,
+        [this](std::uint8_t letter) {
+            if (letter != 0) {
+                putCell(letter);
+            }
+        },
+        [this] { endLine(); });
+}
+
+// What putCell and endLine do without groups, with the buffer and the key's
+// place in locals: stores through a char pointer would otherwise make the
+// compiler reload every member after each byte.
+void CodingSink::takeLines(Utf8Letters& text, std::span<const std::uint8_t> bytes) {
+    const std::uint8_t* cells = keyCells_.data();
+    const std::size_t cellCount = keyCells_.size();
+    const std::size_t lastRow = cellCount - RowStride;
+    const bool eachLine = layout_.eachLine;
+    std::size_t row = keyPosition_ * RowStride;
+    char* buffer = out_.buffer.data();
+    const std::size_t capacity = out_.buffer.size();
+    std::size_t size = out_.size;
+    auto makeRoom = [&] {
+        if (size == capacity) {
+            out_.size = size;
+            drain(out_);
+            size = 0;
+        }
+    };
+    feedText(
+        text, bytes,
+        [&](std::uint8_t letter) {
+            // Written whatever the character; kept only for a letter.
+            makeRoom();
+            bool isLetter = letter != 0;
+            buffer[size] = static_cast<char>(cells[row + (letter & 0x1Fu)]);
+            size += isLetter ? 1 : 0;
+            std::size_t next = row == lastRow ? 0 : row + RowStride;
+            row = isLetter ? next : row;
+        },
+        [&] {
+            makeRoom();
+            buffer[size++] = '\n';
+            if (eachLine) {
+                row = 0;
+            }
+        });
+    out_.size = size;
+    keyPosition_ = row / RowStride;
 }
 
 void CodingSink::endFile(bool openLine) {

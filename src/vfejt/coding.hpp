@@ -32,11 +32,17 @@ public:
     void endMessage();
 
 private:
+    // One letter at a time, for groups and for cells that are no letter.
     void putCell(std::uint8_t letter);
     void endLine();
+    // The common case, with its state in locals.
+    void takeLines(Utf8Letters& text, std::span<const std::uint8_t> bytes);
 
-    const vigenere::SubstitutionTable& table_;
-    std::vector<int> keyColumns_;  // 0 for A
+    // The cells under each key letter in turn: [key position * 32 + (text
+    // letter & 0x1F)], so 'A' to 'Z' are 1 to 26 and 0, no letter, is a slot too.
+    static constexpr std::size_t RowStride = 32;
+    std::vector<std::uint8_t> keyCells_;
+    bool allLetters_ = true;  // every cell a letter: no glyph to look up
     std::size_t keyPosition_ = 0;
     CodingLayout layout_;
     Output& out_;

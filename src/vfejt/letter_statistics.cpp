@@ -1,6 +1,7 @@
 #include "vfejt/letter_statistics.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 
 namespace vfejt {
@@ -9,9 +10,10 @@ namespace {
 
 using vigenere::LetterCount;
 
-// Counts modulo one number serve every length that divides it. One such
-// number takes the highest powers of the small primes while it stays this
-// small (5040 for lengths up to 20); lengths it misses get their own.
+// Counts modulo one number serve every length that divides it. The first
+// such number takes the highest powers of the small primes while it stays
+// this small (5040 for lengths up to 20); the lengths it misses share others
+// (4199 = 19 * 17 * 13, and 11): three passes over the letters, not twenty.
 constexpr int LargestSharedModulus = 8192;
 
 std::vector<int> moduliFor(int maxLength) {
@@ -33,11 +35,19 @@ std::vector<int> moduliFor(int maxLength) {
         }
         shared *= power;
     }
+    // The lengths it misses share further numbers, each as small.
     std::vector<int> moduli = {shared};
     for (int length = maxLength; length >= 1; --length) {
         bool covered = std::any_of(moduli.begin(), moduli.end(),
                                    [length](int modulus) { return modulus % length == 0; });
-        if (!covered) {
+        if (covered) {
+            continue;
+        }
+        int& last = moduli.back();
+        int joined = std::lcm(last, length);
+        if (moduli.size() > 1 && joined <= LargestSharedModulus) {
+            last = joined;
+        } else {
             moduli.push_back(length);
         }
     }
@@ -81,22 +91,38 @@ double friedmanEstimate(double coincidence, std::uint64_t letters, double langua
 
 PeriodTally::PeriodTally(int maxLength) : maxLength_(maxLength) {
     for (int modulus : moduliFor(maxLength)) {
+        std::size_t cells = static_cast<std::size_t>(modulus) * LetterCount;
         residues_.push_back(
-            {modulus, 0,
-             std::vector<std::uint64_t>(static_cast<std::size_t>(modulus) * LetterCount)});
+            {modulus, 0, std::vector<std::uint16_t>(cells), std::vector<std::uint64_t>(cells), 0});
     }
+}
+
+void PeriodTally::fold(Residues& residues) {
+    for (std::size_t cell = 0; cell < residues.recent.size(); ++cell) {
+        residues.totals[cell] += residues.recent[cell];
+        residues.recent[cell] = 0;
+    }
+    residues.lettersSinceFold = 0;
 }
 
 void PeriodTally::add(std::span<const std::uint8_t> letterIndices) {
     for (Residues& residues : residues_) {
-        std::uint64_t* counts = residues.counts.data();
-        int position = residues.position;
-        const int modulus = residues.modulus;
-        for (std::uint8_t letter : letterIndices) {
-            ++counts[static_cast<std::size_t>(position) * LetterCount + letter];
-            position = position + 1 == modulus ? 0 : position + 1;
+        // A cell gets one letter in `modulus` at most: with fewer letters than
+        // this since the fold, none can pass the counter's range.
+        std::uint64_t room =
+            std::uint64_t{UINT16_MAX} * static_cast<std::uint64_t>(residues.modulus);
+        if (residues.lettersSinceFold + letterIndices.size() > room) {
+            fold(residues);
         }
-        residues.position = position;
+        residues.lettersSinceFold += letterIndices.size();
+        std::uint16_t* counts = residues.recent.data();
+        const std::size_t last = static_cast<std::size_t>(residues.modulus - 1) * LetterCount;
+        std::size_t row = static_cast<std::size_t>(residues.position) * LetterCount;
+        for (std::uint8_t letter : letterIndices) {
+            ++counts[row + letter];
+            row = row == last ? 0 : row + LetterCount;
+        }
+        residues.position = static_cast<int>(row / LetterCount);
     }
 }
 
@@ -108,9 +134,10 @@ LetterCounts PeriodTally::column(int length, int column) const {
         }
         for (int residue = column; residue < residues.modulus; residue += length) {
             for (int letter = 0; letter < LetterCount; ++letter) {
+                std::size_t cell = static_cast<std::size_t>(residue) * LetterCount +
+                                   static_cast<std::size_t>(letter);
                 counts[static_cast<std::size_t>(letter)] +=
-                    residues.counts[static_cast<std::size_t>(residue) * LetterCount +
-                                    static_cast<std::size_t>(letter)];
+                    residues.totals[cell] + residues.recent[cell];
             }
         }
         break;

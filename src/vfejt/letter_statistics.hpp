@@ -46,11 +46,16 @@ public:
     int maxLength() const { return maxLength_; }
 
 private:
+    // Small counters keep the hot tables in the cache; they are added into
+    // the totals before any of them could overflow.
     struct Residues {
         int modulus;
         int position = 0;                   // of the next letter, modulo `modulus`
-        std::vector<std::uint64_t> counts;  // [residue][letter]
+        std::vector<std::uint16_t> recent;  // [residue][letter], since the last fold
+        std::vector<std::uint64_t> totals;  // [residue][letter], up to the last fold
+        std::uint64_t lettersSinceFold = 0;
     };
+    static void fold(Residues& residues);
     int maxLength_;
     std::vector<Residues> residues_;
 };
