@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -28,19 +29,27 @@ TEST(VfejtStatistics, IndexOfCoincidenceAndFriedman) {
 }
 
 // The counts by residue give each column of each length exactly, whatever
-// modulus serves the length (5040 and the primes up to 20; many up to 100).
+// modulus serves the length (5040 and the primes up to 20; many up to 100),
+// also past the range of the small counters (modulo 2 they fold every
+// 131070 letters).
 TEST(VfejtStatistics, PeriodTallyColumnsAreTheColumns) {
-    std::mt19937 random(9);
-    std::vector<std::uint8_t> letters(20011);
-    for (std::uint8_t& letter : letters) {
-        letter = static_cast<std::uint8_t>(random() % 26);
-    }
-    for (int maxLength : {20, 100}) {
-        PeriodTally tally(maxLength);
+    struct Size {
+        int maxLength;
+        std::size_t letters;
+    };
+    for (Size size : {Size{2, 300007}, Size{20, 20011}, Size{100, 20011}}) {
+        std::mt19937 random(9);
+        std::vector<std::uint8_t> letters(size.letters);
+        for (std::uint8_t& letter : letters) {
+            // Mostly A: the counters of A fill first.
+            letter = static_cast<std::uint8_t>(random() % 4 == 0 ? random() % 26 : 0);
+        }
+        PeriodTally tally(size.maxLength);
         std::span<const std::uint8_t> all(letters);
-        tally.add(all.first(777));  // in pieces, as batches come
-        tally.add(all.subspan(777));
-        for (int length = 1; length <= maxLength; ++length) {
+        for (std::size_t at = 0; at < all.size(); at += 16384) {  // in batches, as they come
+            tally.add(all.subspan(at, std::min<std::size_t>(16384, all.size() - at)));
+        }
+        for (int length = 1; length <= size.maxLength; ++length) {
             for (int column = 0; column < length; ++column) {
                 LetterCounts expected{};
                 for (std::size_t i = static_cast<std::size_t>(column); i < letters.size();
@@ -48,7 +57,7 @@ TEST(VfejtStatistics, PeriodTallyColumnsAreTheColumns) {
                     ++expected[letters[i]];
                 }
                 ASSERT_EQ(tally.column(length, column), expected)
-                    << "length " << length << ", column " << column << " of " << maxLength;
+                    << "length " << length << ", column " << column << " of " << size.maxLength;
             }
         }
     }
