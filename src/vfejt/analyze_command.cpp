@@ -12,41 +12,35 @@ namespace vfejt {
 namespace {
 
 constexpr int PlainColumns = 80;
-constexpr std::size_t Batch = 1 << 14;
-
-// Letters are gathered in batches: each count then runs over many at a time.
+// Letters are gathered a block at a time: each count then runs over many.
 class AnalyzeSink final : public TextSink {
 public:
-    explicit AnalyzeSink(LetterGatherer& gatherer) : gatherer_(gatherer), batch_(Batch) {}
+    explicit AnalyzeSink(LetterGatherer& gatherer) : gatherer_(gatherer) {}
 
     void take(Utf8Letters& text, std::span<const std::uint8_t> bytes) override {
+        // A character gives one letter at most: the batch holds the block's.
+        if (batch_.size() < bytes.size()) {
+            batch_.resize(bytes.size());
+        }
         // In locals: stores of bytes could otherwise be stores to any member.
         std::uint8_t* batch = batch_.data();
-        std::size_t used = used_;
+        std::size_t used = 0;
         feedText(
             text, bytes,
             [&](std::uint8_t letter) {
                 // Written whatever the character; kept only for a letter.
                 batch[used] = static_cast<std::uint8_t>(letter - 'A');
                 used += letter != 0 ? 1 : 0;
-                if (used == Batch) {
-                    gatherer_.add(std::span(batch, used));
-                    used = 0;
-                }
             },
             [] {});
-        used_ = used;
+        gatherer_.add(std::span(batch, used));
     }
-    void endFile(bool) override {
-        gatherer_.add(std::span(batch_.data(), used_));
-        used_ = 0;
-    }
+    void endFile(bool) override {}
     bool stopped() const override { return false; }
 
 private:
     LetterGatherer& gatherer_;
     std::vector<std::uint8_t> batch_;
-    std::size_t used_ = 0;
 };
 
 }  // namespace

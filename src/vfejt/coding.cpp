@@ -74,26 +74,26 @@ void CodingSink::take(Utf8Letters& text, std::span<const std::uint8_t> bytes) {
 // place in locals: stores through a char pointer would otherwise make the
 // compiler reload every member after each byte.
 void CodingSink::takeLines(Utf8Letters& text, std::span<const std::uint8_t> bytes) {
+    // A character writes one byte at most: with this much room the loop needs
+    // no check of its own.
+    if (out_.buffer.size() - out_.size < bytes.size()) {
+        drain(out_);
+    }
+    if (out_.buffer.size() < bytes.size()) {
+        takeLines(text, bytes.first(bytes.size() / 2));
+        takeLines(text, bytes.subspan(bytes.size() / 2));
+        return;
+    }
     const std::uint8_t* cells = keyCells_.data();
-    const std::size_t cellCount = keyCells_.size();
-    const std::size_t lastRow = cellCount - RowStride;
+    const std::size_t lastRow = keyCells_.size() - RowStride;
     const bool eachLine = layout_.eachLine;
     std::size_t row = keyPosition_ * RowStride;
     char* buffer = out_.buffer.data();
-    const std::size_t capacity = out_.buffer.size();
     std::size_t size = out_.size;
-    auto makeRoom = [&] {
-        if (size == capacity) {
-            out_.size = size;
-            drain(out_);
-            size = 0;
-        }
-    };
     feedText(
         text, bytes,
         [&](std::uint8_t letter) {
             // Written whatever the character; kept only for a letter.
-            makeRoom();
             bool isLetter = letter != 0;
             buffer[size] = static_cast<char>(cells[row + (letter & 0x1Fu)]);
             size += isLetter ? 1 : 0;
@@ -101,7 +101,6 @@ void CodingSink::takeLines(Utf8Letters& text, std::span<const std::uint8_t> byte
             row = isLetter ? next : row;
         },
         [&] {
-            makeRoom();
             buffer[size++] = '\n';
             if (eachLine) {
                 row = 0;
