@@ -68,6 +68,19 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("MAKING AND CHECKING TABLES", result.stdout)
 
+    def test_the_installed_vfejt_encodes_and_has_its_page(self):
+        run = subprocess.run([self.installed("bin", "vfejt"), "encode", "-q", "-k", "lemon"],
+                             input=b"attack at dawn\n", capture_output=True, cwd=self.prefix,
+                             start_new_session=True)
+        self.assertEqual((run.returncode, run.stdout), (0, b"LXFOPVEFRNHR\n"))
+        result = subprocess.run(["man", "vfejt"], capture_output=True, text=True,
+                                env=dict(os.environ, MANPATH=self.installed("share", "man"),
+                                         MANWIDTH="80", LC_ALL="C.UTF-8", MANPAGER="cat",
+                                         PAGER="cat"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        for section in ("COMMANDS", "OPTIONS", "EXIT STATUS", "EXAMPLES"):
+            self.assertIn(section, result.stdout)
+
     def test_the_man_page_names_the_table_under_the_prefix_installed_to(self):
         with open(self.installed("share", "man", "man1", "vigenere.1"), encoding="utf-8") as f:
             source = f.read()
