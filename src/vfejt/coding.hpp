@@ -28,6 +28,7 @@ public:
     void take(Utf8Letters& text, std::span<const std::uint8_t> bytes) override;
     void endFile(bool openLine) override;
     bool stopped() const override { return failed(out_); }
+    void showSoFar() override { drain(out_); }
     // After the last file: ends the last line of groups.
     void endMessage();
 

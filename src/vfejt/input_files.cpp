@@ -43,6 +43,7 @@ int readOne(int fd, std::string_view name, TextSink& sink, Output& errors,
         putSystemError(errors, name, "cannot be read", EISDIR);
         return StatusTrouble;
     }
+    bool typed = ::isatty(fd) != 0;
     Utf8Letters text;
     for (;;) {
         if (sink.stopped()) {
@@ -60,6 +61,9 @@ int readOne(int fd, std::string_view name, TextSink& sink, Output& errors,
             break;
         }
         sink.take(text, std::span(block.data(), static_cast<std::size_t>(got)));
+        if (typed) {
+            sink.showSoFar();
+        }
     }
     bool openLine = insideLine(text);
     endText(text);

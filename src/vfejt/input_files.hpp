@@ -18,6 +18,9 @@ public:
     virtual void endFile(bool openLine) = 0;
     // True once nothing more is worth reading (the output has failed).
     virtual bool stopped() const = 0;
+    // The input is a person at a terminal and waits for more: what there is
+    // to show should be shown now.
+    virtual void showSoFar() {}
 
 protected:
     TextSink() = default;

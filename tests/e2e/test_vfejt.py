@@ -250,6 +250,23 @@ class AnalyzeTest(Workdir, unittest.TestCase):
                 self.assertGreater(max(len(row) for row in bars), columns - 12)
 
 
+class TerminalTest(Workdir, unittest.TestCase):
+
+    def test_typed_lines_are_encoded_as_they_come(self):
+        run = PtyRun(self.workdir(shipped()), program=VFEJT, arguments=("encode", "-k", "lemon"),
+                     stdout_is_terminal=True)
+        self.addCleanup(run.close)
+        # Each line shows its ciphertext before the next is typed; the echo of
+        # the terminal itself comes first.
+        run.send("attack at\n")
+        run.expect(b"attack at\r\nLXFOPVEF\r\n")
+        run.send("dawn\n")
+        run.expect(b"dawn\r\nRNHR\r\n")
+        run.send(b"\x04")
+        self.assertEqual(run.wait(), 0)
+        self.assertEqual(run.stderr, b"")
+
+
 class BadInputTest(Workdir, unittest.TestCase):
 
     def test_malformed_text_is_told_once_per_file_and_skipped(self):
@@ -343,6 +360,22 @@ class BadInputTest(Workdir, unittest.TestCase):
         self.assertEqual((run.returncode, run.stdout), (1, b""))
         self.assertIn(b": columns B and Q are not permutations of A to Z", run.stderr)
         self.assertEqual(vfejt("encode", "-t", path, "-k", "x", data="abc").returncode, 0)
+        analysis = vfejt("analyze", "-t", path, "--json", data="abcdefghij" * 20)
+        self.assertEqual(analysis.returncode, 0)
+        figures = json.loads(analysis.stdout)
+        self.assertEqual((figures["table_decodes"], figures["keys"]), (False, []))
+
+    def test_cells_that_are_no_letter_are_written_as_the_program_shows_them(self):
+        table = bytearray(shipped())
+        table[1] = ord("#")  # row A, column B
+        table[2] = 0x81      # row A, column C: ü
+        path = self.file_with(bytes(table), "odd.dat")
+        for layout in ([], ["--group", "2"]):
+            with self.subTest(layout=layout):
+                run = vfejt("encode", "-t", path, "-k", "bcd", *layout, data="aaa")
+                self.assertEqual(run.returncode, 0)
+                self.assertEqual(run.stdout.decode(),
+                                 "#üD\n" if not layout else "#ü D\n")
 
     def test_an_output_that_cannot_be_written(self):
         with open("/dev/full", "wb") as full:
