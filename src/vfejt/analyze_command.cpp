@@ -25,7 +25,7 @@ public:
         // In locals: stores of bytes could otherwise be stores to any member.
         std::uint8_t* batch = batch_.data();
         std::size_t used = 0;
-        feedText(
+        feedCharacters(
             text, bytes,
             [&](std::uint8_t letter) {
                 // Written whatever the character; kept only for a letter.

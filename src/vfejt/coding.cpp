@@ -61,13 +61,7 @@ void CodingSink::take(Utf8Letters& text, std::span<const std::uint8_t> bytes) {
         return;
     }
     feedText(
-        text, bytes,
-        [this](std::uint8_t letter) {
-            if (letter != 0) {
-                putCell(letter);
-            }
-        },
-        [this] { endLine(); });
+        text, bytes, [this](std::uint8_t letter) { putCell(letter); }, [this] { endLine(); });
 }
 
 // What putCell and endLine do without groups, with the buffer and the key's
@@ -90,7 +84,7 @@ void CodingSink::takeLines(Utf8Letters& text, std::span<const std::uint8_t> byte
     std::size_t row = keyPosition_ * RowStride;
     char* buffer = out_.buffer.data();
     std::size_t size = out_.size;
-    feedText(
+    feedCharacters(
         text, bytes,
         [&](std::uint8_t letter) {
             // Written whatever the character; kept only for a letter.

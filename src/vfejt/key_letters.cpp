@@ -11,12 +11,7 @@ std::vector<std::uint8_t> keyLetters(std::string_view key) {
     Utf8Letters text;
     feedText(
         text, std::span(reinterpret_cast<const std::uint8_t*>(key.data()), key.size()),
-        [&](std::uint8_t letter) {
-            if (letter != 0) {
-                letters.push_back(letter);
-            }
-        },
-        [] {});
+        [&](std::uint8_t letter) { letters.push_back(letter); }, [] {});
     endText(text);
     return letters;
 }

@@ -49,11 +49,12 @@ void noteMalformed(Utf8Letters& state, TextPosition where);
 // Calls `onCharacter(letter)` for each character but the line feed, with its
 // letter (a capital A to Z) or 0 when it is none, and `onLineEnd()` at each
 // line feed, in order. The 0 lets a caller skip the character without a
-// branch. The loop keeps its state in locals and counts the bytes of a line
-// only where a position is needed: this is the inner loop of every command.
+// branch (feedText below skips it for callers that want letters only). The
+// loop keeps its state in locals and counts the bytes of a line only where a
+// position is needed: this is the inner loop of every command.
 template <typename OnCharacter, typename OnLineEnd>
-void feedText(Utf8Letters& state, std::span<const std::uint8_t> bytes, OnCharacter&& onCharacter,
-              OnLineEnd&& onLineEnd) {
+void feedCharacters(Utf8Letters& state, std::span<const std::uint8_t> bytes,
+                    OnCharacter&& onCharacter, OnLineEnd&& onLineEnd) {
     const std::uint8_t* p = bytes.data();
     const std::uint8_t* const end = p + bytes.size();
     std::uint64_t line = state.at.line;
@@ -135,6 +136,21 @@ void feedText(Utf8Letters& state, std::span<const std::uint8_t> bytes, OnCharact
         }
     }
     state.at = positionOf(end);
+}
+
+// Calls `onLetter(letter)` for each letter (a capital A to Z) only, and
+// `onLineEnd()` at each line feed, in order.
+template <typename OnLetter, typename OnLineEnd>
+void feedText(Utf8Letters& state, std::span<const std::uint8_t> bytes, OnLetter&& onLetter,
+              OnLineEnd&& onLineEnd) {
+    feedCharacters(
+        state, bytes,
+        [&](std::uint8_t letter) {
+            if (letter != 0) {
+                onLetter(letter);
+            }
+        },
+        onLineEnd);
 }
 
 // The end of the text: a character still open is cut short.

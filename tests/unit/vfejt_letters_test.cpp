@@ -20,9 +20,8 @@ Read readInBlocks(const std::string& text, std::size_t split) {
     Utf8Letters state;
     auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     auto onLetter = [&](std::uint8_t letter) {
-        if (letter != 0) {
-            read.letters += static_cast<char>(letter);
-        }
+        EXPECT_NE(letter, 0);
+        read.letters += static_cast<char>(letter);
     };
     auto onLineEnd = [&] { read.letters += '/'; };
     feedText(state, bytes.first(split), onLetter, onLineEnd);
