@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 #include "cipher/normalize_plaintext.hpp"
 #include "text/typed_characters.hpp"
@@ -18,8 +17,10 @@ constexpr std::uint8_t letterOfCharacter(char32_t codePoint) {
 
 // The same, looked up, for the characters of one and two UTF-8 bytes, where
 // every letter of the program lies; the rest are rare enough to be looked for.
+// Made when the tool starts (a fraction of a millisecond): as a constant it
+// would pass some compilers' limit of steps.
 inline constexpr std::size_t TabledCharacters = 0x800;
-inline constexpr std::array<std::uint8_t, TabledCharacters> LetterOfTabledCharacter = [] {
+inline const std::array<std::uint8_t, TabledCharacters> LetterOfTabledCharacter = [] {
     std::array<std::uint8_t, TabledCharacters> letters{};
     for (std::size_t codePoint = 0; codePoint < letters.size(); ++codePoint) {
         letters[codePoint] = letterOfCharacter(static_cast<char32_t>(codePoint));
@@ -27,7 +28,7 @@ inline constexpr std::array<std::uint8_t, TabledCharacters> LetterOfTabledCharac
     return letters;
 }();
 
-constexpr std::uint8_t letterOf(char32_t codePoint) {
+inline std::uint8_t letterOf(char32_t codePoint) {
     return codePoint < TabledCharacters ? LetterOfTabledCharacter[codePoint]
                                         : letterOfCharacter(codePoint);
 }
