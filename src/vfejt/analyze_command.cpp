@@ -30,7 +30,7 @@ public:
             [&](std::uint8_t letter) {
                 // Written whatever the character; kept only for a letter.
                 batch[used] = static_cast<std::uint8_t>(letter - 'A');
-                used += letter != 0 ? 1 : 0;
+                used += letter != 0 ? 1u : 0u;
             },
             [] {});
         gatherer_.add(std::span(batch, used));

@@ -90,7 +90,7 @@ void CodingSink::takeLines(Utf8Letters& text, std::span<const std::uint8_t> byte
             // Written whatever the character; kept only for a letter.
             bool isLetter = letter != 0;
             buffer[size] = static_cast<char>(cells[row + (letter & 0x1Fu)]);
-            size += isLetter ? 1 : 0;
+            size += isLetter ? 1u : 0u;
             std::size_t next = row == lastRow ? 0 : row + RowStride;
             row = isLetter ? next : row;
         },

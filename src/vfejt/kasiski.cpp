@@ -60,7 +60,7 @@ KasiskiFindings examineRepeats(std::span<const std::uint8_t> letters, int maxLen
         std::uint64_t distance = i - p;
         ++findings.distanceCount;
         for (std::size_t f = 2; f < findings.factorCounts.size(); ++f) {
-            findings.factorCounts[f] += distance % f == 0 ? 1 : 0;
+            findings.factorCounts[f] += distance % f == 0 ? 1u : 0u;
         }
         // A pair that reaches further back is part of a longer repeat, counted
         // where that one starts.
