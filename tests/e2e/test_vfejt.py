@@ -83,6 +83,10 @@ class DifferentialTest(Workdir, unittest.TestCase):
         workdir = self.workdir(table)
         lengths = [0, 1, 126] + [rng.randint(0, 126) for _ in range(self.LINES_PER_TABLE - 3)]
         lines = [typed_line(rng, length) for length in lengths]
+        # One line holds every Hungarian letter, whatever the draws gave.
+        every = list(HUNGARIAN_LETTERS)
+        rng.shuffle(every)
+        lines.append("".join(every) + typed_line(rng, 50))
         keys = [typed_line(rng, rng.randint(1, 12)) + rng.choice(HUNGARIAN_LETTERS + "kK")
                 for _ in lines]
         expected = [self.program_ciphertext(workdir, line, key) for line, key in zip(lines, keys)]
