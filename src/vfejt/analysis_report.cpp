@@ -169,6 +169,9 @@ void putKasiski(Output& out, const Analysis& analysis, int columns, bool blocks)
         }
         put(out, "\n");
     }
+    if (kasiski.factorCounts.size() <= 2) {
+        return;  // no factor from 2 up within the longest length
+    }
     put(out, "How many of the ");
     putNumber(out, kasiski.distanceCount);
     put(out,
