@@ -14,7 +14,7 @@ artifacts="$build/fuzz-artifacts"
 mkdir -p "$artifacts"
 failed=0
 
-for target in table_loader key_decoder line_editor; do
+for target in table_loader key_decoder line_editor text_letters; do
     scratch=$(mktemp -d)
     log="$artifacts/$target.log"
     "$build/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
