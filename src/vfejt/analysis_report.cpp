@@ -239,10 +239,79 @@ void putJsonNumbers(Output& out, const std::vector<std::uint64_t>& values) {
 
 void putJsonDecimal(Output& out, double value) { putDecimal(out, value, 6); }
 
+// A count, or null where there is none (0).
+void putJsonCountOrNull(Output& out, int count) {
+    if (count > 0) {
+        putNumber(out, static_cast<std::uint64_t>(count));
+    } else {
+        put(out, "null");
+    }
+}
+
 void putJsonCode(Output& out, Language language) {
     put(out, "\"");
     put(out, languageModel(language).code);
     put(out, "\"");
+}
+
+void putJsonKasiski(Output& out, const Analysis& analysis) {
+    const KasiskiFindings& kasiski = analysis.kasiski;
+    put(out, ",\"kasiski\":{\"letters_examined\":");
+    putNumber(out, analysis.kasiskiLetters);
+    put(out, ",\"repeat_count\":");
+    putNumber(out, kasiski.repeats.size());
+    put(out, ",\"repeats\":[");
+    for (std::size_t r = 0; r < kasiski.repeats.size() && r < JsonRepeats; ++r) {
+        const Repeat& repeat = kasiski.repeats[r];
+        put(out, r > 0 ? ",{\"letters\":\"" : "{\"letters\":\"");
+        put(out, repeat.letters);
+        put(out, "\",\"positions\":");
+        putJsonNumbers(out, repeat.positions);
+        put(out, ",\"distances\":");
+        putJsonNumbers(out, repeat.distances);
+        put(out, ",\"shared_factors\":");
+        putJsonNumbers(out, {repeat.sharedFactors.begin(), repeat.sharedFactors.end()});
+        put(out, "}");
+    }
+    put(out, "],\"distance_count\":");
+    putNumber(out, kasiski.distanceCount);
+    put(out, ",\"factor_counts\":{");
+    for (std::size_t f = 2; f < kasiski.factorCounts.size(); ++f) {
+        put(out, f > 2 ? ",\"" : "\"");
+        putNumber(out, f);
+        put(out, "\":");
+        putNumber(out, kasiski.factorCounts[f]);
+    }
+    put(out, "},\"most_shared_factor\":");
+    putJsonCountOrNull(out, kasiski.mostSharedFactor);
+    put(out, "}");
+}
+
+void putJsonKeys(Output& out, const Analysis& analysis) {
+    put(out, ",\"table_decodes\":");
+    put(out, analysis.decodable ? "true" : "false");
+    put(out, ",\"keys\":[");
+    for (std::size_t g = 0; g < analysis.keys.size(); ++g) {
+        const LengthGuess& guess = analysis.keys[g];
+        put(out, g > 0 ? ",{\"length\":" : "{\"length\":");
+        putNumber(out, static_cast<std::uint64_t>(guess.length));
+        put(out, ",\"by_language\":[");
+        for (std::size_t k = 0; k < guess.byLanguage.size(); ++k) {
+            const KeyGuess& key = guess.byLanguage[k];
+            put(out, k > 0 ? ",{\"language\":" : "{\"language\":");
+            putJsonCode(out, key.language);
+            put(out, ",\"key\":\"");
+            put(out, key.key);
+            put(out, "\",\"chi_squared\":[");
+            for (std::size_t c = 0; c < key.chiSquared.size(); ++c) {
+                put(out, c > 0 ? "," : "");
+                putJsonDecimal(out, key.chiSquared[c]);
+            }
+            put(out, "]}");
+        }
+        put(out, "]}");
+    }
+    put(out, "]");
 }
 
 }  // namespace
@@ -297,68 +366,10 @@ void putJsonReport(Output& out, const Analysis& analysis) {
                                                                  : ",\"standout\":false}");
     }
     put(out, "],\"likely_key_length\":");
-    if (analysis.likelyLength > 0) {
-        putNumber(out, static_cast<std::uint64_t>(analysis.likelyLength));
-    } else {
-        put(out, "null");
-    }
-    const KasiskiFindings& kasiski = analysis.kasiski;
-    put(out, ",\"kasiski\":{\"letters_examined\":");
-    putNumber(out, analysis.kasiskiLetters);
-    put(out, ",\"repeat_count\":");
-    putNumber(out, kasiski.repeats.size());
-    put(out, ",\"repeats\":[");
-    for (std::size_t r = 0; r < kasiski.repeats.size() && r < JsonRepeats; ++r) {
-        const Repeat& repeat = kasiski.repeats[r];
-        put(out, r > 0 ? ",{\"letters\":\"" : "{\"letters\":\"");
-        put(out, repeat.letters);
-        put(out, "\",\"positions\":");
-        putJsonNumbers(out, repeat.positions);
-        put(out, ",\"distances\":");
-        putJsonNumbers(out, repeat.distances);
-        put(out, ",\"shared_factors\":");
-        putJsonNumbers(out, {repeat.sharedFactors.begin(), repeat.sharedFactors.end()});
-        put(out, "}");
-    }
-    put(out, "],\"distance_count\":");
-    putNumber(out, kasiski.distanceCount);
-    put(out, ",\"factor_counts\":{");
-    for (std::size_t f = 2; f < kasiski.factorCounts.size(); ++f) {
-        put(out, f > 2 ? ",\"" : "\"");
-        putNumber(out, f);
-        put(out, "\":");
-        putNumber(out, kasiski.factorCounts[f]);
-    }
-    put(out, "},\"most_shared_factor\":");
-    if (kasiski.mostSharedFactor > 0) {
-        putNumber(out, static_cast<std::uint64_t>(kasiski.mostSharedFactor));
-    } else {
-        put(out, "null");
-    }
-    put(out, "},\"table_decodes\":");
-    put(out, analysis.decodable ? "true" : "false");
-    put(out, ",\"keys\":[");
-    for (std::size_t g = 0; g < analysis.keys.size(); ++g) {
-        const LengthGuess& guess = analysis.keys[g];
-        put(out, g > 0 ? ",{\"length\":" : "{\"length\":");
-        putNumber(out, static_cast<std::uint64_t>(guess.length));
-        put(out, ",\"by_language\":[");
-        for (std::size_t k = 0; k < guess.byLanguage.size(); ++k) {
-            const KeyGuess& key = guess.byLanguage[k];
-            put(out, k > 0 ? ",{\"language\":" : "{\"language\":");
-            putJsonCode(out, key.language);
-            put(out, ",\"key\":\"");
-            put(out, key.key);
-            put(out, "\",\"chi_squared\":[");
-            for (std::size_t c = 0; c < key.chiSquared.size(); ++c) {
-                put(out, c > 0 ? "," : "");
-                putJsonDecimal(out, key.chiSquared[c]);
-            }
-            put(out, "]}");
-        }
-        put(out, "]}");
-    }
-    put(out, "]}\n");
+    putJsonCountOrNull(out, analysis.likelyLength);
+    putJsonKasiski(out, analysis);
+    putJsonKeys(out, analysis);
+    put(out, "}\n");
 }
 
 }  // namespace vfejt
