@@ -41,8 +41,12 @@ bool tableOf(const CommandLine& line, Output& errors, ChosenTable& chosen) {
     return true;
 }
 
-std::string_view tableName(const ChosenTable& chosen) {
-    return chosen.name.empty() ? std::string_view("the tabula recta") : chosen.name;
+void putTableName(Output& errors, const ChosenTable& chosen) {
+    if (chosen.name.empty()) {
+        put(errors, "the tabula recta");
+    } else {
+        putFileName(errors, chosen.name);
+    }
 }
 
 // "vfejt: TABLE: columns B and Q are not permutations of A to Z: ..."
@@ -52,7 +56,7 @@ void putUndecodable(Output& errors, const ChosenTable& chosen) {
         failing += vigenere::isPermutation(vigenere::censusOf(chosen.table, column)) ? 0 : 1;
     }
     put(errors, "vfejt: ");
-    put(errors, tableName(chosen));
+    putTableName(errors, chosen);
     put(errors, failing == 1 ? ": column " : ": columns ");
     int listed = 0;
     for (int column = 0; column < LetterCount; ++column) {

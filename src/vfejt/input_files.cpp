@@ -15,9 +15,17 @@ namespace {
 constexpr std::string_view StandardInput = "-";
 constexpr std::size_t BlockSize = 1 << 16;
 
+void putInputName(Output& errors, std::string_view name) {
+    if (name == StandardInput) {
+        put(errors, "standard input");
+    } else {
+        putFileName(errors, name);
+    }
+}
+
 void putSystemError(Output& errors, std::string_view name, std::string_view what, int error) {
     put(errors, "vfejt: ");
-    put(errors, name == StandardInput ? "standard input" : name);
+    putInputName(errors, name);
     put(errors, ": ");
     put(errors, what);
     put(errors, ": ");
@@ -27,7 +35,7 @@ void putSystemError(Output& errors, std::string_view name, std::string_view what
 
 void putMalformed(Output& errors, std::string_view name, TextPosition where) {
     put(errors, "vfejt: ");
-    put(errors, name == StandardInput ? "standard input" : name);
+    putInputName(errors, name);
     put(errors, ": line ");
     putNumber(errors, where.line);
     put(errors, ", byte ");
@@ -109,7 +117,9 @@ int readInputs(const std::vector<std::string_view>& files, TextSink& sink, Outpu
 
 int finishOutput(Output& out, Output& errors, int status) {
     if (!flush(out)) {
-        putSystemError(errors, "standard output", "cannot be written", out.error);
+        put(errors, "vfejt: standard output: cannot be written: ");
+        put(errors, std::strerror(out.error));
+        put(errors, "\n");
         return StatusTrouble;
     }
     return status;

@@ -73,6 +73,8 @@ void putDecimal(Output& out, double value, int decimals) {
     }
 }
 
+void putFileName(Output& out, std::string_view name) { put(out, name); }
+
 bool flush(Output& out) {
     drain(out);
     return out.error == 0;

@@ -49,7 +49,7 @@ ChosenTable chooseTable(std::string_view name) {
 
 void putUnreadableTable(Output& errors, const ChosenTable& chosen) {
     put(errors, "vfejt: ");
-    put(errors, chosen.name);
+    putFileName(errors, chosen.name);
     put(errors, ": cannot be read as a table: ");
     putCodeInWords(errors, chosen.code);
     switch (chosen.step) {
