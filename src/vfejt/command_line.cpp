@@ -26,7 +26,7 @@ constexpr unsigned bitOf(Command command) { return 1u << static_cast<unsigned>(c
 constexpr unsigned Coding = bitOf(Command::encode) | bitOf(Command::decode);
 constexpr unsigned WithTable = Coding | bitOf(Command::analyze);
 
-struct OptionSpec {
+struct OptionRule {
     std::string_view longName;  // without "--"
     char shortName;             // 0: none
     bool takesValue;
@@ -34,7 +34,7 @@ struct OptionSpec {
     Option option;
 };
 
-constexpr std::array<OptionSpec, 7> Options = {{
+constexpr std::array<OptionRule, 7> Options = {{
     {"key", 'k', true, Coding, Option::key},
     {"table", 't', true, WithTable, Option::table},
     {"quiet", 'q', false, WithTable, Option::quiet},
@@ -62,45 +62,45 @@ std::optional<int> numberIn(std::string_view text, int low, int high) {
 
 // The option an argument names, and the value glued to it ("--group=5", "-k5").
 struct Spelled {
-    const OptionSpec* spec = nullptr;
+    const OptionRule* rule = nullptr;
     std::optional<std::string_view> gluedValue;
 };
 
 Spelled spelledOption(std::string_view argument, Command command) {
-    for (const OptionSpec& spec : Options) {
-        if ((spec.commands & bitOf(command)) == 0) {
+    for (const OptionRule& rule : Options) {
+        if ((rule.commands & bitOf(command)) == 0) {
             continue;
         }
         if (argument.starts_with("--")) {
             std::string_view name = argument.substr(2);
             std::size_t equals = name.find('=');
-            if (name.substr(0, equals) != spec.longName) {
+            if (name.substr(0, equals) != rule.longName) {
                 continue;
             }
             if (equals == std::string_view::npos) {
-                return {&spec, std::nullopt};
+                return {&rule, std::nullopt};
             }
-            if (!spec.takesValue) {
+            if (!rule.takesValue) {
                 return {};
             }
-            return {&spec, name.substr(equals + 1)};
+            return {&rule, name.substr(equals + 1)};
         }
-        if (spec.shortName != 0 && argument[1] == spec.shortName) {
+        if (rule.shortName != 0 && argument[1] == rule.shortName) {
             if (argument.size() == 2) {
-                return {&spec, std::nullopt};
+                return {&rule, std::nullopt};
             }
-            if (!spec.takesValue) {
+            if (!rule.takesValue) {
                 return {};
             }
-            return {&spec, argument.substr(2)};
+            return {&rule, argument.substr(2)};
         }
     }
     return {};
 }
 
 // False with `line.parse` set when the value is not acceptable.
-bool apply(CommandLine& line, const OptionSpec& spec, std::string_view value) {
-    switch (spec.option) {
+bool apply(CommandLine& line, const OptionRule& rule, std::string_view value) {
+    switch (rule.option) {
         case Option::key:
             line.key = value;
             line.haveKey = true;
@@ -119,7 +119,7 @@ bool apply(CommandLine& line, const OptionSpec& spec, std::string_view value) {
             return true;
         case Option::group:
         case Option::maxLength: {
-            bool group = spec.option == Option::group;
+            bool group = rule.option == Option::group;
             std::optional<int> number = numberIn(value, 1, group ? LargestGroup : LargestMaxLength);
             if (!number) {
                 line.parse = Parse::badNumber;
@@ -193,12 +193,12 @@ CommandLine parseCommandLine(std::span<const char* const> arguments) {
         }
         line.word = argument;
         Spelled spelled = spelledOption(argument, line.command);
-        if (spelled.spec == nullptr) {
+        if (spelled.rule == nullptr) {
             line.parse = Parse::unknownOption;
             return line;
         }
         std::string_view value;
-        if (spelled.spec->takesValue) {
+        if (spelled.rule->takesValue) {
             if (spelled.gluedValue) {
                 value = *spelled.gluedValue;
             } else if (i + 1 < rest.size()) {
@@ -208,7 +208,7 @@ CommandLine parseCommandLine(std::span<const char* const> arguments) {
                 return line;
             }
         }
-        if (!apply(line, *spelled.spec, value)) {
+        if (!apply(line, *spelled.rule, value)) {
             return line;
         }
     }
