@@ -38,7 +38,9 @@ void CodingSink::putCell(std::uint8_t letter) {
     if (vigenere::isCapitalLetter(cell)) {
         putByte(out_, cell);
     } else {
-        // A table may hold any byte: it is shown as the program's console shows it.
+        // A table may hold any byte: it goes out as its code page 437 glyph,
+        // control bytes included (as vtabla show writes cells), so that a cell
+        // can neither end the line nor act on a terminal.
         put(out_, vigenere::utf8Of(vigenere::Cp437Glyphs[cell]).view());
     }
 }
