@@ -111,6 +111,16 @@ class DifferentialTest(Workdir, unittest.TestCase):
     def test_a_table_of_shuffled_columns(self):
         self.check_table(permutation_table(3), 3)
 
+    def test_a_table_with_cells_that_are_no_letter(self):
+        # A third of the cells any byte but those that act on the screen
+        # (BEL, BS, LF, CR) or end a line of the file (CR, 0x1A).
+        rng = random.Random(10)
+        allowed = [b for b in range(256) if b not in (0x07, 0x08, 0x0A, 0x0D, 0x1A)]
+        rows = shipped().split(b"\r\n")[:26]
+        odd = [bytes(rng.choice(allowed) if rng.random() < 0.3 else cell for cell in row)
+               for row in rows]
+        self.check_table(b"".join(row + b"\r\n" for row in odd), 11)
+
 
 class RoundTripTest(Workdir, unittest.TestCase):
 
