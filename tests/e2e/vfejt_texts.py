@@ -89,7 +89,8 @@ def typed_line(rng, characters):
             out.append(rng.choice(QUIET_CONTROLS))
             continue
         pool = NON_LETTERS if roll < 0.25 else letters
-        for _ in range(rng.randint(1, 12)):
+        # Runs of non-letters up to half a line long.
+        for _ in range(rng.randint(1, 60 if pool is NON_LETTERS else 12)):
             char = rng.choice(pool)
             if taken_by_program(char):
                 if kept == characters:
