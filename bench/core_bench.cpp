@@ -14,13 +14,13 @@
 #include <string>
 #include <string_view>
 
-#include "text/typed_characters.hpp"
 #include "cipher/encode_text.hpp"
 #include "cipher/load_substitution_table.hpp"
 #include "cipher/normalize_plaintext.hpp"
 #include "cipher/posix_file_port.hpp"
 #include "cipher/substitution_table.hpp"
 #include "text/short_text.hpp"
+#include "text/typed_characters.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "text/typed_characters.hpp"
 #include "cipher/normalize_plaintext.hpp"
+#include "text/typed_characters.hpp"
 
 namespace vfejt {
 namespace {
@@ -70,7 +70,8 @@ TEST(LanguageData, TablesAreDistributions) {
             return mass;
         };
         EXPECT_NEAR(massOf(model.unigramCost, 0), 1.0, 0.05);
-        for (std::size_t row : {0u, 4u * 26 + 18, 19u * 676 + 7 * 26 + 4, 25u * 676 + 25 * 26 + 25}) {
+        for (std::size_t row :
+             {0u, 4u * 26 + 18, 19u * 676 + 7 * 26 + 4, 25u * 676 + 25 * 26 + 25}) {
             EXPECT_NEAR(massOf(model.quadgramCost, row), 1.0, 0.08) << model.code << row;
         }
         EXPECT_NEAR(massOf(model.trigramCost, 19 * 26 + 7), 1.0, 0.05);
