@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "posix/owned_descriptor.hpp"
+
 namespace vfejt {
 
 namespace {
@@ -101,13 +103,12 @@ int readInputs(const std::vector<std::string_view>& files, TextSink& sink, Outpu
             status = readOne(STDIN_FILENO, name, sink, errors, block);
         } else {
             std::string path(name);
-            int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-            if (fd < 0) {
+            vigenere::OwnedDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+            if (file.get() < 0) {
                 putSystemError(errors, name, "cannot be opened", errno);
                 status = StatusTrouble;
             } else {
-                status = readOne(fd, name, sink, errors, block);
-                ::close(fd);
+                status = readOne(file.get(), name, sink, errors, block);
             }
         }
         worst = status > worst ? status : worst;

@@ -1,23 +1,19 @@
 #include "vfejt/output.hpp"
 
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cmath>
 
+#include "posix/write_all.hpp"
+
 namespace vfejt {
 
 void drain(Output& out) {
-    std::size_t done = 0;
-    while (out.error == 0 && done < out.size) {
-        ssize_t written = ::write(out.fd, out.buffer.data() + done, out.size - done);
-        if (written > 0) {
-            done += static_cast<std::size_t>(written);
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else {
-            out.error = written < 0 ? errno : EIO;
+    if (out.error == 0 && out.size > 0) {
+        errno = 0;
+        if (!vigenere::writeAll(out.fd, std::string_view(out.buffer.data(), out.size))) {
+            // A write that took nothing sets no error of its own.
+            out.error = errno != 0 ? errno : EIO;
         }
     }
     out.size = 0;

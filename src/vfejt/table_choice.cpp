@@ -4,33 +4,23 @@
 #include "cipher/file_error_codes.hpp"
 #include "cipher/load_substitution_table.hpp"
 #include "cipher/posix_file_port.hpp"
-#include "vfejt/code_words.hpp"
 
 namespace vfejt {
 
 namespace {
 
-using vigenere::LoadCheckSite;
-using vigenere::ResultCode;
-
-// The loader's stop gets no context, so the one failure of the load in
-// progress is kept here. The stop returns, and the load ends at once.
-ChosenTable* loading = nullptr;
-
-void keepLoadFailure(ResultCode code, LoadCheckSite site) {
-    loading->code = code;
-    loading->step = site == LoadCheckSite::open    ? FileStep::open
-                    : site == LoadCheckSite::close ? FileStep::close
-                                                   : FileStep::read;
-}
-
 ChosenTable load(std::string_view name) {
     ChosenTable chosen;
     chosen.name = name;
     vigenere::PosixFilePort files;
-    loading = &chosen;
-    vigenere::loadSubstitutionTable(chosen.table, files, keepLoadFailure, name);
-    loading = nullptr;
+    vigenere::LoadTrace trace;
+    vigenere::LoadFailure failure =
+        vigenere::loadSubstitutionTable(chosen.table, files, trace, name);
+    chosen.code = failure.code;
+    chosen.notRegularFile = failure.notRegularFile;
+    chosen.step = failure.site == vigenere::LoadCheckSite::open    ? FileStep::open
+                  : failure.site == vigenere::LoadCheckSite::close ? FileStep::close
+                                                                   : FileStep::read;
     return chosen;
 }
 
@@ -42,7 +32,7 @@ ChosenTable chooseTable(std::string_view name) {
     }
     ChosenTable chosen = load(vigenere::TableFileName);
     if (chosen.code == vigenere::FileNotFound && chosen.step == FileStep::open) {
-        return {vigenere::rectaTable(), {}, vigenere::Success, FileStep::open};
+        return {vigenere::rectaTable(), {}, vigenere::Success, FileStep::open, false};
     }
     return chosen;
 }
@@ -50,11 +40,17 @@ ChosenTable chooseTable(std::string_view name) {
 void putUnreadableTable(Output& errors, const ChosenTable& chosen) {
     put(errors, "vfejt: ");
     putFileName(errors, chosen.name);
-    put(errors, ": cannot be read as a table: ");
-    putCodeInWords(errors, chosen.code);
+    // The code the program itself would stop with, in its words.
+    put(errors, ": cannot be read as a table: code ");
+    putNumber(errors, chosen.code);
+    put(errors, ": ");
+    put(errors, vigenere::fileErrorWords(chosen.code));
     switch (chosen.step) {
         case FileStep::open:
-            put(errors, " (when opening it)\n");
+            // The program refuses every name that is no regular file with the
+            // code of a denied access; the words alone would mislead.
+            put(errors, chosen.notRegularFile ? " (when opening it: it is not a regular file)\n"
+                                              : " (when opening it)\n");
             break;
         case FileStep::read:
             put(errors, " (when reading it)\n");

@@ -16,6 +16,7 @@ struct ChosenTable {
     std::string_view name;  // the file it came from; empty for the tabula recta
     vigenere::ResultCode code = vigenere::Success;  // not Success: no table
     FileStep step = FileStep::open;
+    bool notRegularFile = false;  // the open found a name that is no regular file
 };
 
 // The named file, loaded by the program's own loader. Without a name: the

@@ -324,7 +324,8 @@ class BadInputTest(Workdir, unittest.TestCase):
             (["encode", "-k", "x", "-t", "nothere.dat"], "a", 2, b"",
              b"vfejt: nothere.dat: cannot be read as a table: code 2: file not found "
              b"(when opening it)\n"),
-            (["encode", "-k", "x", "-t", directory], "a", 2, b"", b"code 5: access denied"),
+            (["encode", "-k", "x", "-t", directory], "a", 2, b"",
+             b"code 5: access denied (when opening it: it is not a regular file)\n"),
             (["frobnicate"], "", 2, b"", b"unknown command: frobnicate\nusage:"),
             (["encode", "-k", "x", "--json"], "", 2, b"", b"unknown option: --json"),
             (["encode", "-k", "x", "--group", "0"], "", 2, b"", b"not a number in range for"),
