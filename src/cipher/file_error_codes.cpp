@@ -63,4 +63,17 @@ std::string_view fileErrorWords(ResultCode code) {
     return "file error";
 }
 
+std::string_view fileOperationWords(FileOperation operation, bool notRegularFile) {
+    switch (operation) {
+        case FileOperation::open:
+            return notRegularFile ? " (when opening it: it is not a regular file)"
+                                  : " (when opening it)";
+        case FileOperation::read:
+            break;
+        case FileOperation::close:
+            return " (when closing it)";
+    }
+    return " (when reading it)";
+}
+
 }  // namespace vigenere

@@ -26,4 +26,9 @@ inline constexpr ResultCode GeneralFailure = 162;
 // These eight are every code fileErrorCode gives.
 std::string_view fileErrorWords(ResultCode code);
 
+// Where it failed, for the end of a message: " (when opening it)". At the
+// open, a name that is no regular file is said to be one: every such name
+// gets the code of a denied access, whose words alone would mislead.
+std::string_view fileOperationWords(FileOperation operation, bool notRegularFile = false);
+
 }  // namespace vigenere

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cipher/file_error_codes.hpp"
 #include "cipher/file_port.hpp"
 #include "cipher/substitution_table.hpp"
 #include "text/result_code.hpp"
@@ -43,6 +44,20 @@ struct LoadTrace {
     std::array<ByteRange, LetterCount> skipAfterRow{};  // empty where the file had ended
     std::uint64_t consumed = 0;                         // the length of the prefix
 };
+
+// The operation on the file that a check site stands for.
+constexpr FileOperation operationAt(LoadCheckSite site) {
+    switch (site) {
+        case LoadCheckSite::open:
+            return FileOperation::open;
+        case LoadCheckSite::readCell:
+        case LoadCheckSite::skipLine:
+            break;
+        case LoadCheckSite::close:
+            return FileOperation::close;
+    }
+    return FileOperation::read;
+}
 
 struct LoadFailure {
     ResultCode code = Success;

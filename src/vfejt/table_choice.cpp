@@ -18,9 +18,7 @@ ChosenTable load(std::string_view name) {
         vigenere::loadSubstitutionTable(chosen.table, files, trace, name);
     chosen.code = failure.code;
     chosen.notRegularFile = failure.notRegularFile;
-    chosen.step = failure.site == vigenere::LoadCheckSite::open    ? FileStep::open
-                  : failure.site == vigenere::LoadCheckSite::close ? FileStep::close
-                                                                   : FileStep::read;
+    chosen.operation = vigenere::operationAt(failure.site);
     return chosen;
 }
 
@@ -31,8 +29,10 @@ ChosenTable chooseTable(std::string_view name) {
         return load(name);
     }
     ChosenTable chosen = load(vigenere::TableFileName);
-    if (chosen.code == vigenere::FileNotFound && chosen.step == FileStep::open) {
-        return {vigenere::rectaTable(), {}, vigenere::Success, FileStep::open, false};
+    if (chosen.code == vigenere::FileNotFound &&
+        chosen.operation == vigenere::FileOperation::open) {
+        return {
+            vigenere::rectaTable(), {}, vigenere::Success, vigenere::FileOperation::open, false};
     }
     return chosen;
 }
@@ -45,20 +45,8 @@ void putUnreadableTable(Output& errors, const ChosenTable& chosen) {
     putNumber(errors, chosen.code);
     put(errors, ": ");
     put(errors, vigenere::fileErrorWords(chosen.code));
-    switch (chosen.step) {
-        case FileStep::open:
-            // The program refuses every name that is no regular file with the
-            // code of a denied access; the words alone would mislead.
-            put(errors, chosen.notRegularFile ? " (when opening it: it is not a regular file)\n"
-                                              : " (when opening it)\n");
-            break;
-        case FileStep::read:
-            put(errors, " (when reading it)\n");
-            break;
-        case FileStep::close:
-            put(errors, " (when closing it)\n");
-            break;
-    }
+    put(errors, vigenere::fileOperationWords(chosen.operation, chosen.notRegularFile));
+    put(errors, "\n");
 }
 
 }  // namespace vfejt

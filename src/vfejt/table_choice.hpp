@@ -2,20 +2,18 @@
 
 #include <string_view>
 
+#include "cipher/file_error_codes.hpp"
 #include "cipher/substitution_table.hpp"
 #include "text/result_code.hpp"
 #include "vfejt/output.hpp"
 
 namespace vfejt {
 
-// Where reading the table file failed.
-enum class FileStep { open, read, close };
-
 struct ChosenTable {
     vigenere::SubstitutionTable table;
     std::string_view name;  // the file it came from; empty for the tabula recta
-    vigenere::ResultCode code = vigenere::Success;  // not Success: no table
-    FileStep step = FileStep::open;
+    vigenere::ResultCode code = vigenere::Success;                      // not Success: no table
+    vigenere::FileOperation operation = vigenere::FileOperation::open;  // where it failed
     bool notRegularFile = false;  // the open found a name that is no regular file
 };
 

@@ -12,30 +12,13 @@ namespace vtabla {
 
 namespace {
 
-using vigenere::LoadCheckSite;
 using vigenere::Success;
-
-// Where reading a file failed.
-enum class FileStep { open, read, close };
 
 struct FileFailure {
     vigenere::ResultCode code = vigenere::Success;
-    FileStep step = FileStep::open;
+    vigenere::FileOperation operation = vigenere::FileOperation::open;
     bool notRegularFile = false;  // the open refused a directory, FIFO, socket or device
 };
-
-FileStep stepOf(LoadCheckSite site) {
-    switch (site) {
-        case LoadCheckSite::open:
-            return FileStep::open;
-        case LoadCheckSite::readCell:
-        case LoadCheckSite::skipLine:
-            break;
-        case LoadCheckSite::close:
-            return FileStep::close;
-    }
-    return FileStep::read;
-}
 
 // The code is the one the program itself would stop with.
 bool report(Writer& errors, std::string_view fileName, const FileFailure& failure) {
@@ -45,20 +28,8 @@ bool report(Writer& errors, std::string_view fileName, const FileFailure& failur
     putNumber(errors, failure.code);
     put(errors, ": ");
     put(errors, vigenere::fileErrorWords(failure.code));
-    switch (failure.step) {
-        case FileStep::open:
-            // The words of a denied access alone would mislead for a name that
-            // is no regular file.
-            put(errors, failure.notRegularFile ? " (when opening it: it is not a regular file)\n"
-                                               : " (when opening it)\n");
-            break;
-        case FileStep::read:
-            put(errors, " (when reading it)\n");
-            break;
-        case FileStep::close:
-            put(errors, " (when closing it)\n");
-            break;
-    }
+    put(errors, vigenere::fileOperationWords(failure.operation, failure.notRegularFile));
+    put(errors, "\n");
     return false;
 }
 
@@ -69,7 +40,8 @@ bool loadOrReport(std::string_view name, Writer& errors, LoadedTable& loaded) {
     vigenere::LoadFailure failure =
         vigenere::loadSubstitutionTable(loaded.table, files, loaded.trace, name);
     if (failure.code != Success) {
-        return report(errors, name, {failure.code, stepOf(failure.site), failure.notRegularFile});
+        return report(errors, name,
+                      {failure.code, vigenere::operationAt(failure.site), failure.notRegularFile});
     }
     return true;
 }
@@ -79,7 +51,8 @@ bool scanOrReport(std::string_view name, Writer& errors, const vigenere::LoadTra
     vigenere::PosixFilePort files;
     vigenere::FileOpen opened = files.openForReading(name);
     if (opened.code != Success) {
-        return report(errors, name, {opened.code, FileStep::open, opened.notRegularFile});
+        return report(errors, name,
+                      {opened.code, vigenere::FileOperation::open, opened.notRegularFile});
     }
     // Released by its owner on a failed read: that failure is the one to tell.
     vigenere::OwnedDescriptor file(opened.handle);
@@ -87,7 +60,7 @@ bool scanOrReport(std::string_view name, Writer& errors, const vigenere::LoadTra
     while (scanNeedsMore(scan, trace)) {
         vigenere::FileRead got = files.read(file.get(), block);
         if (got.code != Success) {
-            return report(errors, name, {got.code, FileStep::read});
+            return report(errors, name, {got.code, vigenere::FileOperation::read});
         }
         if (got.count == 0) {
             endScan(scan, trace);
@@ -98,7 +71,7 @@ bool scanOrReport(std::string_view name, Writer& errors, const vigenere::LoadTra
         }
     }
     if (vigenere::ResultCode code = files.close(file.release()); code != Success) {
-        return report(errors, name, {code, FileStep::close});
+        return report(errors, name, {code, vigenere::FileOperation::close});
     }
     return true;
 }

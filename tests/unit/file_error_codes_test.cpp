@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "cipher/load_substitution_table.hpp"
 #include "cipher/posix_file_port.hpp"
 
 namespace vigenere {
@@ -127,6 +128,18 @@ TEST_F(PosixFilePortTest, NamesThatAreNoRegularFileAreRefused) {
     ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     expectNoRegularFile(socketPath);
     close(listener);
+}
+
+// The end of every message about a failed table file, in both tools.
+TEST(FileOperationWords, SayWhereItFailed) {
+    EXPECT_EQ(fileOperationWords(FileOperation::open), " (when opening it)");
+    EXPECT_EQ(fileOperationWords(FileOperation::open, true),
+              " (when opening it: it is not a regular file)");
+    EXPECT_EQ(fileOperationWords(FileOperation::read, true), " (when reading it)");
+    EXPECT_EQ(fileOperationWords(FileOperation::close), " (when closing it)");
+    EXPECT_EQ(operationAt(LoadCheckSite::skipLine), FileOperation::read);
+    EXPECT_EQ(operationAt(LoadCheckSite::readCell), FileOperation::read);
+    EXPECT_EQ(operationAt(LoadCheckSite::close), FileOperation::close);
 }
 
 TEST_F(PosixFilePortTest, AnUnreadableFileIsAccessDenied) {
