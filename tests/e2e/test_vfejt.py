@@ -65,8 +65,9 @@ class DifferentialTest(Workdir, unittest.TestCase):
     LINES_PER_TABLE = 10
 
     def program_ciphertext(self, workdir, text, key):
-        # Wide enough that no line of the dialogue wraps.
-        run = PtyRun(workdir, cols=300)
+        # Wide enough that no line of the dialogue wraps; a UTF-8 terminal,
+        # whatever the tester's locale, since the lines are typed in UTF-8.
+        run = PtyRun(workdir, cols=300, env=dict(os.environ, LC_ALL="C.UTF-8"))
         self.addCleanup(run.close)
         run.expect(PLAINTEXT_PROMPT.encode())
         run.send(text + "\r")
