@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "posix/write_all.hpp"
+#include "text/shell_quoted_name.hpp"
 
 namespace vfejt {
 
@@ -69,7 +70,9 @@ void putDecimal(Output& out, double value, int decimals) {
     }
 }
 
-void putFileName(Output& out, std::string_view name) { put(out, name); }
+void putFileName(Output& out, std::string_view name) {
+    vigenere::putShellQuotedName(name, [&out](std::string_view piece) { put(out, piece); });
+}
 
 bool flush(Output& out) {
     drain(out);

@@ -36,8 +36,8 @@ inline void putByte(Output& out, std::uint8_t byte) {
     out.buffer[out.size++] = static_cast<char>(byte);
 }
 
-// A file name in a message, as the user gave it. (Every name goes through
-// here, so that how names are shown is decided in one place.)
+// A file name in a message, quoted as a shell would read it back, so that a
+// name's control characters or broken UTF-8 cannot act on the terminal.
 void putFileName(Output& out, std::string_view name);
 
 // Writes what is buffered; true when everything written so far reached the file.

@@ -340,6 +340,16 @@ class BadInputTest(Workdir, unittest.TestCase):
                 self.assertEqual(run.stdout, stdout)
                 self.assertIn(stderr, run.stderr)
 
+    def test_file_names_are_shown_quoted(self):
+        workdir = self.workdir()
+        run = vfejt("encode", "-k", "x", "no such\x1b]0;x\x07.txt", "-t", "a b.dat", cwd=workdir)
+        self.assertEqual(run.returncode, 2)
+        self.assertEqual(run.stderr, b"vfejt: 'a b.dat': cannot be read as a table: code 2: "
+                                     b"file not found (when opening it)\n")
+        run = vfejt("encode", "-q", "-k", "x", "no such\x1b]0;x\x07.txt", cwd=workdir)
+        self.assertEqual(run.stderr, b"vfejt: 'no such'$'\\033'']0;x'$'\\a''.txt': cannot be "
+                                     b"opened: No such file or directory\n")
+
     def test_help_and_version(self):
         for arguments, first in ((["--help"], b"usage: vfejt COMMAND"),
                                  (["encode", "--help"], b"usage: vfejt encode"),
