@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "vfejt/column_inverse.hpp"
+#include "vfejt/language_model.hpp"
+#include "vfejt/word_keys.hpp"
+
+namespace vfejt {
+
+// How hard the search tries and how it weighs a key's length. The defaults
+// were tuned on the models' training text, never on the held-out part.
+struct SearchSettings {
+    // Nats charged per letter of a key that is not from the word list (a
+    // longer key fits a short text better by chance alone).
+    double penaltyPerKeyLetter = 2.0 * std::log(26.0);
+    // Nats charged for a key from the word list, beyond ln(list size).
+    double wordKeyPenalty = 2.0;
+    int perturbationsPerLength = 6;  // climbs from a changed best key, every length
+    int intensifiedLengths = 4;      // the most promising lengths (with language) ...
+    int intensifiedPerturbations = 40;  // ... get this many more
+    // Letters decrypted under word keys at most, after a cheap per-column filter.
+    std::size_t wordKeyLetterBudget = 3'000'000;
+};
+
+struct CrackRequest {
+    std::span<const std::uint8_t> ciphertext;  // letters 0..25
+    const ColumnInverse* columns = nullptr;
+    std::vector<Language> languages{AllLanguages.begin(), AllLanguages.end()};
+    int maxLength = 20;
+    std::size_t candidates = 6;  // the best and its runners-up
+    std::uint64_t seed = 1;
+    const WordKeys* words = nullptr;
+    SearchSettings settings{};
+};
+
+struct KeyCandidate {
+    std::vector<std::uint8_t> key;  // letters 0..25, its shortest period
+    Language language = Language::Hungarian;
+    double logLikelihood = 0;  // nats, of the decryption under the language's model
+    double score = 0;          // logLikelihood less the key's penalty: higher is better
+    bool fromWordList = false;
+};
+
+// The most likely keys, best first, at most request.candidates, no key twice.
+// The same request always gives the same answer.
+std::vector<KeyCandidate> crackCiphertext(const CrackRequest& request);
+
+// Letters 0..25 of the plaintext under a key (the key runs on from position 0).
+std::vector<std::uint8_t> decryptLetters(std::span<const std::uint8_t> ciphertext,
+                                         std::span<const std::uint8_t> key,
+                                         const ColumnInverse& columns);
+
+// The cost (in CostUnit) of letters under a model: the sum over the letters
+// of -ln P(letter | up to three letters before).
+long textCost(std::span<const std::uint8_t> letters, const LanguageModel& model);
+
+}  // namespace vfejt
