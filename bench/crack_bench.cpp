@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "cipher/classic_tables.hpp"
 #include "vfejt/column_inverse.hpp"
 #include "vfejt/crack_search.hpp"
 #include "vfejt/language_model.hpp"
@@ -264,9 +265,9 @@ int main(int argc, char** argv) {
         std::ifstream list(file);
         addWordKeys(words, list);
     }
-    std::map<std::string, ColumnInverse> tables{{"recta", *invertColumns(tabulaRecta())},
+    std::map<std::string, ColumnInverse> tables{{"recta", *invertColumns(vigenere::rectaTable())},
                                                 {"shuffled", *invertColumns(shuffledTable(options.seed))}};
-    std::map<std::string, vigenere::SubstitutionTable> cells{{"recta", tabulaRecta()},
+    std::map<std::string, vigenere::SubstitutionTable> cells{{"recta", vigenere::rectaTable()},
                                                              {"shuffled", shuffledTable(options.seed)}};
     std::map<std::string, std::vector<float>> joints{{"hu", jointQuadgrams(languageModel(Language::Hungarian))},
                                                      {"en", jointQuadgrams(languageModel(Language::English))}};

@@ -23,12 +23,8 @@ struct WordKeys {
 // Adds the words of one list: one word a line, in UTF-8; whatever follows a
 // '/' (a hunspell dictionary's affix flags) or a tab is no part of the word,
 // and a first line that is only a number (a hunspell dictionary's count) is
-// skipped. A word yields the letters the program keeps of it; words with
+// skipped. A word yields the letters the program keeps of it (as a key); words with
 // fewer than `shortest` letters are left out.
 void addWordKeys(WordKeys& words, std::istream& list, std::size_t shortest = 3);
-
-// The letters (0..25) that the program keeps of a UTF-8 text; malformed
-// sequences yield nothing.
-std::vector<std::uint8_t> lettersOfUtf8(std::string_view utf8);
 
 }  // namespace vfejt
