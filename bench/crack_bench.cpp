@@ -63,16 +63,19 @@ vigenere::SubstitutionTable shuffledTable(std::uint64_t seed) {
         std::iota(column.begin(), column.end(), 0);
         std::shuffle(column.begin(), column.end(), random);
         for (int plain = 0; plain < AlphabetSize; ++plain) {
-            table.cells[vigenere::cellIndexOf(plain, key)] = static_cast<std::uint8_t>('A' + column[static_cast<std::size_t>(plain)]);
+            table.cells[vigenere::cellIndexOf(plain, key)] =
+                static_cast<std::uint8_t>('A' + column[static_cast<std::size_t>(plain)]);
         }
     }
     return table;
 }
 
-Letters encrypt(const Letters& plain, const Letters& key, const vigenere::SubstitutionTable& table) {
+Letters encrypt(const Letters& plain, const Letters& key,
+                const vigenere::SubstitutionTable& table) {
     Letters cipher(plain.size());
     for (std::size_t i = 0; i < plain.size(); ++i) {
-        cipher[i] = static_cast<std::uint8_t>(vigenere::cellAtIndex(table, plain[i], key[i % key.size()]) - 'A');
+        cipher[i] = static_cast<std::uint8_t>(
+            vigenere::cellAtIndex(table, plain[i], key[i % key.size()]) - 'A');
     }
     return cipher;
 }
@@ -92,8 +95,9 @@ std::vector<float> jointQuadgrams(const LanguageModel& model) {
     std::vector<float> joint(26 * 26 * 26 * 26);
     for (std::size_t q = 0; q < joint.size(); ++q) {
         std::size_t a = q / 17576, b = q / 676 % 26, c = q / 26 % 26;
-        joint[q] = -static_cast<float>(CostUnit * (model.unigramCost[a] + model.bigramCost[a * 26 + b] +
-                                                   model.trigramCost[(a * 26 + b) * 26 + c] + model.quadgramCost[q]));
+        joint[q] = -static_cast<float>(
+            CostUnit * (model.unigramCost[a] + model.bigramCost[a * 26 + b] +
+                        model.trigramCost[(a * 26 + b) * 26 + c] + model.quadgramCost[q]));
     }
     return joint;
 }
@@ -101,13 +105,14 @@ std::vector<float> jointQuadgrams(const LanguageModel& model) {
 double fitness(const Letters& plain, const std::vector<float>& joint) {
     double sum = 0;
     for (std::size_t i = 3; i < plain.size(); ++i) {
-        sum += joint[((std::size_t{plain[i - 3]} * 26 + plain[i - 2]) * 26 + plain[i - 1]) * 26 + plain[i]];
+        sum += joint[((std::size_t{plain[i - 3]} * 26 + plain[i - 2]) * 26 + plain[i - 1]) * 26 +
+                     plain[i]];
     }
     return sum;
 }
 
-Letters anchorCrack(const Letters& cipher, const ColumnInverse& columns, const std::vector<float>& joint,
-                    std::mt19937_64& random) {
+Letters anchorCrack(const Letters& cipher, const ColumnInverse& columns,
+                    const std::vector<float>& joint, std::mt19937_64& random) {
     const int restarts = 11;
     const double penalty = 2 * std::log(26.0);
     Letters bestKey{0};
@@ -146,7 +151,8 @@ Letters anchorCrack(const Letters& cipher, const ColumnInverse& columns, const s
 
 // ---- the classroom method --------------------------------------------------
 
-Letters classroomCrack(const Letters& cipher, const ColumnInverse& columns, const LanguageModel& model) {
+Letters classroomCrack(const Letters& cipher, const ColumnInverse& columns,
+                       const LanguageModel& model) {
     std::size_t chosen = 0;
     double bestMean = -1;
     std::size_t bestLength = 1;
@@ -235,21 +241,36 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (arg == "--hu") options.hu = value();
-        else if (arg == "--en") options.en = value();
-        else if (arg == "--out") options.out = value();
-        else if (arg == "--per-cell") options.perCell = std::stoi(value());
-        else if (arg == "--word-samples") options.wordSamples = std::stoi(value());
-        else if (arg == "--timing-samples") options.timingSamples = std::stoi(value());
-        else if (arg == "--threads") options.threads = static_cast<unsigned>(std::stoul(value()));
-        else if (arg == "--seed") options.seed = std::stoull(value());
-        else if (arg == "--words") options.wordFiles.push_back(value());
-        else if (arg == "--penalty") options.settings.penaltyPerKeyLetter = std::stod(value());
-        else if (arg == "--word-penalty") options.settings.wordKeyPenalty = std::stod(value());
-        else if (arg == "--perturbations") options.settings.perturbationsPerLength = std::stoi(value());
-        else if (arg == "--intensified") options.settings.intensifiedPerturbations = std::stoi(value());
-        else if (arg == "--intensified-lengths") options.settings.intensifiedLengths = std::stoi(value());
-        else if (arg == "--no-anchors") options.anchors = false;
+        if (arg == "--hu")
+            options.hu = value();
+        else if (arg == "--en")
+            options.en = value();
+        else if (arg == "--out")
+            options.out = value();
+        else if (arg == "--per-cell")
+            options.perCell = std::stoi(value());
+        else if (arg == "--word-samples")
+            options.wordSamples = std::stoi(value());
+        else if (arg == "--timing-samples")
+            options.timingSamples = std::stoi(value());
+        else if (arg == "--threads")
+            options.threads = static_cast<unsigned>(std::stoul(value()));
+        else if (arg == "--seed")
+            options.seed = std::stoull(value());
+        else if (arg == "--words")
+            options.wordFiles.push_back(value());
+        else if (arg == "--penalty")
+            options.settings.penaltyPerKeyLetter = std::stod(value());
+        else if (arg == "--word-penalty")
+            options.settings.wordKeyPenalty = std::stod(value());
+        else if (arg == "--perturbations")
+            options.settings.perturbationsPerLength = std::stoi(value());
+        else if (arg == "--intensified")
+            options.settings.intensifiedPerturbations = std::stoi(value());
+        else if (arg == "--intensified-lengths")
+            options.settings.intensifiedLengths = std::stoi(value());
+        else if (arg == "--no-anchors")
+            options.anchors = false;
         else {
             std::cerr << "crack_bench: unknown argument " << arg << "\n";
             return 2;
@@ -259,18 +280,21 @@ int main(int argc, char** argv) {
         std::cerr << "crack_bench: --hu and --en are needed\n";
         return 2;
     }
-    std::map<std::string, Letters> corpora{{"hu", readLetters(options.hu)}, {"en", readLetters(options.en)}};
+    std::map<std::string, Letters> corpora{{"hu", readLetters(options.hu)},
+                                           {"en", readLetters(options.en)}};
     WordKeys words;
     for (const std::string& file : options.wordFiles) {
         std::ifstream list(file);
         addWordKeys(words, list);
     }
-    std::map<std::string, ColumnInverse> tables{{"recta", *invertColumns(vigenere::rectaTable())},
-                                                {"shuffled", *invertColumns(shuffledTable(options.seed))}};
-    std::map<std::string, vigenere::SubstitutionTable> cells{{"recta", vigenere::rectaTable()},
-                                                             {"shuffled", shuffledTable(options.seed)}};
-    std::map<std::string, std::vector<float>> joints{{"hu", jointQuadgrams(languageModel(Language::Hungarian))},
-                                                     {"en", jointQuadgrams(languageModel(Language::English))}};
+    std::map<std::string, ColumnInverse> tables{
+        {"recta", *invertColumns(vigenere::rectaTable())},
+        {"shuffled", *invertColumns(shuffledTable(options.seed))}};
+    std::map<std::string, vigenere::SubstitutionTable> cells{
+        {"recta", vigenere::rectaTable()}, {"shuffled", shuffledTable(options.seed)}};
+    std::map<std::string, std::vector<float>> joints{
+        {"hu", jointQuadgrams(languageModel(Language::Hungarian))},
+        {"en", jointQuadgrams(languageModel(Language::English))}};
 
     std::vector<Cell> grid;
     for (const char* language : {"hu", "en"}) {
@@ -328,20 +352,32 @@ int main(int argc, char** argv) {
                     auto started = std::chrono::steady_clock::now();
                     std::vector<KeyCandidate> found = crackCiphertext(request);
                     cell.ourSeconds.push_back(
-                        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
+                            .count());
                     ++cell.samples;
-                    bool right = !found.empty() && solved(plain, decryptLetters(cipher, found[0].key, columns));
+                    bool right = !found.empty() &&
+                                 solved(plain, decryptLetters(cipher, found[0].key, columns));
                     cell.ours += right;
                     if (!right && !found.empty() && cell.keyLength != 0) {
                         // A miss of the search, not of the model: the true key scores higher.
-                        double trueScore = -CostUnit * static_cast<double>(textCost(plain, languageModel(language))) -
-                                           options.settings.penaltyPerKeyLetter * static_cast<double>(cell.keyLength);
+                        double trueScore = -CostUnit * static_cast<double>(textCost(
+                                                           plain, languageModel(language))) -
+                                           options.settings.penaltyPerKeyLetter *
+                                               static_cast<double>(cell.keyLength);
                         cell.searchMisses += trueScore > found[0].score;
                     }
                     cell.languageRight += !found.empty() && found[0].language == language;
                     if (options.anchors && cell.keyLength != 0) {
-                        cell.anchor += solved(plain, decryptLetters(cipher, anchorCrack(cipher, columns, joints[cell.language], random), columns));
-                        cell.classroom += solved(plain, decryptLetters(cipher, classroomCrack(cipher, columns, languageModel(language)), columns));
+                        cell.anchor += solved(
+                            plain,
+                            decryptLetters(
+                                cipher, anchorCrack(cipher, columns, joints[cell.language], random),
+                                columns));
+                        cell.classroom += solved(
+                            plain,
+                            decryptLetters(cipher,
+                                           classroomCrack(cipher, columns, languageModel(language)),
+                                           columns));
                     }
                 }
             }
@@ -352,15 +388,18 @@ int main(int argc, char** argv) {
     }
 
     std::ofstream out(options.out.empty() ? "/dev/stdout" : options.out);
-    out << "{\"seed\": " << options.seed << ", \"per_cell\": " << options.perCell << ", \"cells\": [\n";
+    out << "{\"seed\": " << options.seed << ", \"per_cell\": " << options.perCell
+        << ", \"cells\": [\n";
     for (std::size_t i = 0; i < grid.size(); ++i) {
         const Cell& c = grid[i];
         std::vector<double> times = c.ourSeconds;
         std::sort(times.begin(), times.end());
-        out << "  {\"language\": \"" << c.language << "\", \"table\": \"" << c.table << "\", \"n\": " << c.length
-            << ", \"key_length\": " << c.keyLength << ", \"samples\": " << c.samples << ", \"ours\": " << c.ours
+        out << "  {\"language\": \"" << c.language << "\", \"table\": \"" << c.table
+            << "\", \"n\": " << c.length << ", \"key_length\": " << c.keyLength
+            << ", \"samples\": " << c.samples << ", \"ours\": " << c.ours
             << ", \"anchor\": " << c.anchor << ", \"classroom\": " << c.classroom
-            << ", \"language_right\": " << c.languageRight << ", \"search_misses\": " << c.searchMisses
+            << ", \"language_right\": " << c.languageRight
+            << ", \"search_misses\": " << c.searchMisses
             << ", \"median_seconds\": " << (times.empty() ? 0 : times[times.size() / 2]) << "}"
             << (i + 1 < grid.size() ? ",\n" : "\n");
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <limits>
 #include <optional>
 
 namespace vfejt {
@@ -13,18 +14,34 @@ struct NamedCommand {
     Command command;
 };
 
-constexpr std::array<NamedCommand, 3> Commands = {{
+constexpr std::array<NamedCommand, 4> Commands = {{
     {"encode", Command::encode},
     {"decode", Command::decode},
     {"analyze", Command::analyze},
+    {"crack", Command::crack},
 }};
 
-enum class Option { key, table, quiet, lines, group, maxLength, json };
+enum class Option {
+    key,
+    table,
+    quiet,
+    lines,
+    group,
+    maxLength,
+    json,
+    language,
+    top,
+    words,
+    seed,
+    jobs
+};
 
 // Which commands take an option: one bit per command.
 constexpr unsigned bitOf(Command command) { return 1u << static_cast<unsigned>(command); }
 constexpr unsigned Coding = bitOf(Command::encode) | bitOf(Command::decode);
-constexpr unsigned WithTable = Coding | bitOf(Command::analyze);
+constexpr unsigned Crack = bitOf(Command::crack);
+constexpr unsigned WithTable = Coding | bitOf(Command::analyze) | Crack;
+constexpr unsigned Analysing = bitOf(Command::analyze) | Crack;
 
 struct OptionRule {
     std::string_view longName;  // without "--"
@@ -34,14 +51,19 @@ struct OptionRule {
     Option option;
 };
 
-constexpr std::array<OptionRule, 7> Options = {{
+constexpr std::array<OptionRule, 12> Options = {{
     {"key", 'k', true, Coding, Option::key},
     {"table", 't', true, WithTable, Option::table},
     {"quiet", 'q', false, WithTable, Option::quiet},
-    {"lines", 0, false, Coding, Option::lines},
+    {"lines", 0, false, Coding | Crack, Option::lines},
     {"group", 0, true, Coding, Option::group},
-    {"max-length", 0, true, bitOf(Command::analyze), Option::maxLength},
-    {"json", 0, false, bitOf(Command::analyze), Option::json},
+    {"max-length", 0, true, Analysing, Option::maxLength},
+    {"json", 0, false, Analysing, Option::json},
+    {"lang", 0, true, Crack, Option::language},
+    {"top", 0, true, Crack, Option::top},
+    {"words", 0, true, Crack, Option::words},
+    {"seed", 0, true, Crack, Option::seed},
+    {"jobs", 0, true, Crack, Option::jobs},
 }};
 
 bool isHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
@@ -117,15 +139,43 @@ bool apply(CommandLine& line, const OptionRule& rule, std::string_view value) {
         case Option::json:
             line.json = true;
             return true;
+        case Option::language:
+            if (value == "hu") {
+                line.language = LanguageChoice::hungarian;
+            } else if (value == "en") {
+                line.language = LanguageChoice::english;
+            } else if (value == "auto") {
+                line.language = LanguageChoice::automatic;
+            } else {
+                line.parse = Parse::badLanguage;
+                return false;
+            }
+            return true;
+        case Option::words:
+            line.wordLists.push_back(value);
+            return true;
         case Option::group:
-        case Option::maxLength: {
-            bool group = rule.option == Option::group;
-            std::optional<int> number = numberIn(value, 1, group ? LargestGroup : LargestMaxLength);
+        case Option::maxLength:
+        case Option::top:
+        case Option::seed:
+        case Option::jobs: {
+            struct Range {
+                int low, high;
+                int CommandLine::*field;
+            };
+            Range range = rule.option == Option::group ? Range{1, LargestGroup, &CommandLine::group}
+                          : rule.option == Option::maxLength
+                              ? Range{1, LargestMaxLength, &CommandLine::maxLength}
+                          : rule.option == Option::top ? Range{0, LargestTop, &CommandLine::top}
+                          : rule.option == Option::seed
+                              ? Range{0, std::numeric_limits<int>::max(), &CommandLine::seed}
+                              : Range{1, LargestJobs, &CommandLine::jobs};
+            std::optional<int> number = numberIn(value, range.low, range.high);
             if (!number) {
                 line.parse = Parse::badNumber;
                 return false;
             }
-            (group ? line.group : line.maxLength) = *number;
+            line.*range.field = *number;
             return true;
         }
     }

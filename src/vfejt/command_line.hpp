@@ -6,7 +6,10 @@
 
 namespace vfejt {
 
-enum class Command { none, encode, decode, analyze };
+enum class Command { none, encode, decode, analyze, crack };
+
+// The languages crack searches: one, or both with the likelier one chosen.
+enum class LanguageChoice { automatic, hungarian, english };
 
 enum class Parse {
     run,             // do the command
@@ -18,6 +21,7 @@ enum class Parse {
     missingValue,    // option `word` needs a value and has none
     badNumber,       // the value of option `word` is no number in its range
     missingKey,      // encode or decode without -k
+    badLanguage,     // --lang with a value other than hu, en and auto
 };
 
 struct CommandLine {
@@ -33,6 +37,11 @@ struct CommandLine {
     int group = 0;       // letters per group; 0: no groups
     int maxLength = 20;  // the longest key length analyze considers
     bool json = false;
+    LanguageChoice language = LanguageChoice::automatic;  // crack
+    int top = 5;                                          // crack: runners-up shown
+    std::vector<std::string_view> wordLists;              // crack: none given: the system's
+    int seed = 1;                                         // crack: of the randomised search
+    int jobs = 0;                                         // crack --lines: 0 is every core
     std::vector<std::string_view> files;  // none: standard input; "-" is standard input too
 };
 
@@ -45,5 +54,7 @@ std::string_view nameOf(Command command);
 
 inline constexpr int LargestGroup = 1000;
 inline constexpr int LargestMaxLength = 100;
+inline constexpr int LargestTop = 100;
+inline constexpr int LargestJobs = 1024;
 
 }  // namespace vfejt

@@ -4,6 +4,7 @@
 #include "cipher/invert_table.hpp"
 #include "vfejt/analyze_command.hpp"
 #include "vfejt/coding.hpp"
+#include "vfejt/crack_command.hpp"
 #include "vfejt/help_texts.hpp"
 #include "vfejt/input_files.hpp"
 #include "vfejt/key_letters.hpp"
@@ -119,6 +120,8 @@ int runCommandLine(const CommandLine& line, Output& out, Output& errors) {
             return usageError(errors, "not a number in range for", line.word);
         case Parse::missingKey:
             return usageError(errors, "a key is needed (-k KEY)");
+        case Parse::badLanguage:
+            return usageError(errors, "--lang takes hu, en or auto, not", line.word);
         case Parse::help:
             put(out, helpOf(line.command));
             return finishOutput(out, errors, StatusDone);
@@ -138,6 +141,18 @@ int runCommandLine(const CommandLine& line, Output& out, Output& errors) {
                 return StatusTrouble;
             }
             return analyze(line, chosen.table, out, errors);
+        }
+        case Command::crack: {
+            ChosenTable chosen;
+            if (!tableOf(line, errors, chosen)) {
+                return StatusTrouble;
+            }
+            std::optional<ColumnInverse> columns = invertColumns(chosen.table);
+            if (!columns) {
+                putUndecodable(errors, chosen);
+                return StatusMalformed;
+            }
+            return crack(line, *columns, out, errors);
         }
         case Command::none:
             break;

@@ -28,7 +28,9 @@ private:
 
 inline int windowCost(const std::uint8_t* plain, std::size_t end, const LanguageModel& model) {
     if (end >= 3) {
-        std::size_t index = ((std::size_t{plain[end - 3]} * 26 + plain[end - 2]) * 26 + plain[end - 1]) * 26 + plain[end];
+        std::size_t index =
+            ((std::size_t{plain[end - 3]} * 26 + plain[end - 2]) * 26 + plain[end - 1]) * 26 +
+            plain[end];
         return model.quadgramCost[index];
     }
     if (end == 2) {
@@ -100,8 +102,13 @@ class KeyClimber {
 public:
     KeyClimber(std::span<const std::uint8_t> ciphertext, const ColumnInverse& columns,
                const LanguageModel& model, std::size_t length)
-        : model_(model), rows_(quadgramRows(model)), length_(length), plain_(ciphertext.size()),
-          key_(length), columnPlain_(ciphertext.size() * AlphabetSize), open_(length, true) {
+        : model_(model),
+          rows_(quadgramRows(model)),
+          length_(length),
+          plain_(ciphertext.size()),
+          key_(length),
+          columnPlain_(ciphertext.size() * AlphabetSize),
+          open_(length, true) {
         std::size_t start = 0;
         for (std::size_t p = 0; p < length; ++p) {
             columnStart_.push_back(start);
@@ -165,7 +172,8 @@ public:
             reach = next;
         }
         std::vector<std::uint8_t> key(length_);
-        key[length_ - 1] = static_cast<std::uint8_t>(std::min_element(reach.begin(), reach.end()) - reach.begin());
+        key[length_ - 1] =
+            static_cast<std::uint8_t>(std::min_element(reach.begin(), reach.end()) - reach.begin());
         for (std::size_t p = length_ - 1; p > 0; --p) {
             key[p - 1] = from[(p - 1) * AlphabetSize + key[p]];
         }
@@ -226,7 +234,9 @@ public:
     const std::vector<std::uint8_t>& key() const { return key_; }
 
 private:
-    std::size_t letterCount(std::size_t p) const { return (plain_.size() - p + length_ - 1) / length_; }
+    std::size_t letterCount(std::size_t p) const {
+        return (plain_.size() - p + length_ - 1) / length_;
+    }
 
     // The plaintext letters of key position p's column under key letter k.
     const std::uint8_t* lettersOf(std::size_t p, std::size_t k) const {
@@ -267,10 +277,14 @@ private:
         if (i >= 3 && i + 3 < size) {
             const std::uint8_t* t = plain_.data() + i;
             // Position i at place 0..3 of the window; the other three letters in order.
-            const std::uint8_t* r0 = rows_.byPlace[0].data() + ((t[1] * 26u + t[2]) * 26u + t[3]) * 26u;
-            const std::uint8_t* r1 = rows_.byPlace[1].data() + ((t[-1] * 26u + t[1]) * 26u + t[2]) * 26u;
-            const std::uint8_t* r2 = rows_.byPlace[2].data() + ((t[-2] * 26u + t[-1]) * 26u + t[1]) * 26u;
-            const std::uint8_t* r3 = rows_.byPlace[3].data() + ((t[-3] * 26u + t[-2]) * 26u + t[-1]) * 26u;
+            const std::uint8_t* r0 =
+                rows_.byPlace[0].data() + ((t[1] * 26u + t[2]) * 26u + t[3]) * 26u;
+            const std::uint8_t* r1 =
+                rows_.byPlace[1].data() + ((t[-1] * 26u + t[1]) * 26u + t[2]) * 26u;
+            const std::uint8_t* r2 =
+                rows_.byPlace[2].data() + ((t[-2] * 26u + t[-1]) * 26u + t[1]) * 26u;
+            const std::uint8_t* r3 =
+                rows_.byPlace[3].data() + ((t[-3] * 26u + t[-2]) * 26u + t[-1]) * 26u;
             for (std::size_t x = 0; x < AlphabetSize; ++x) {
                 costs[x] = static_cast<std::uint16_t>(r0[x] + r1[x] + r2[x] + r3[x]);
             }
@@ -364,19 +378,21 @@ struct LengthSearch {
 class Search {
 public:
     explicit Search(const CrackRequest& request)
-        : request_(request), random_(request.seed),
+        : request_(request),
+          random_(request.seed),
           wordPenalty_(request.words && !request.words->keys.empty()
                            ? std::log(static_cast<double>(request.words->keys.size())) +
                                  request.settings.wordKeyPenalty
                            : 0) {}
 
     std::vector<KeyCandidate> run() {
-        std::size_t longest = std::min<std::size_t>(static_cast<std::size_t>(std::max(request_.maxLength, 1)),
-                                                    request_.ciphertext.size());
+        std::size_t longest = std::min<std::size_t>(
+            static_cast<std::size_t>(std::max(request_.maxLength, 1)), request_.ciphertext.size());
         std::vector<LengthSearch> searches;
         for (Language language : request_.languages) {
             for (std::size_t length = 1; length <= longest; ++length) {
-                searches.push_back(searchLength(length, language, request_.settings.perturbationsPerLength, {}));
+                searches.push_back(
+                    searchLength(length, language, request_.settings.perturbationsPerLength, {}));
             }
         }
         std::vector<std::size_t> order(searches.size());
@@ -384,8 +400,8 @@ public:
         std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
             return penalised(searches[a]) > penalised(searches[b]);
         });
-        std::size_t intensified = std::min<std::size_t>(order.size(),
-                                                        static_cast<std::size_t>(request_.settings.intensifiedLengths));
+        std::size_t intensified = std::min<std::size_t>(
+            order.size(), static_cast<std::size_t>(request_.settings.intensifiedLengths));
         for (std::size_t rank = 0; rank < intensified; ++rank) {
             LengthSearch& search = searches[order[rank]];
             search = searchLength(search.length, search.language,
@@ -420,7 +436,8 @@ private:
         for (int round = 0; length > 1 && round < perturbations; ++round) {
             std::size_t changes = 1 + random_.below(std::min<std::size_t>(length, 3));
             for (std::size_t c = 0; c < changes; ++c) {
-                climber.perturb(random_.below(length), static_cast<std::uint8_t>(random_.below(AlphabetSize)));
+                climber.perturb(random_.below(length),
+                                static_cast<std::uint8_t>(random_.below(AlphabetSize)));
             }
             climber.climb();
             if (climber.cost() <= bestCost) {
@@ -439,9 +456,11 @@ private:
         candidate.language = language;
         candidate.logLikelihood = -CostUnit * static_cast<double>(cost);
         candidate.fromWordList = request_.words && request_.words->contains(candidate.key);
-        double randomKeyPenalty = request_.settings.penaltyPerKeyLetter * static_cast<double>(candidate.key.size());
-        candidate.score = candidate.logLikelihood -
-                          (candidate.fromWordList ? std::min(wordPenalty_, randomKeyPenalty) : randomKeyPenalty);
+        double randomKeyPenalty =
+            request_.settings.penaltyPerKeyLetter * static_cast<double>(candidate.key.size());
+        candidate.score =
+            candidate.logLikelihood -
+            (candidate.fromWordList ? std::min(wordPenalty_, randomKeyPenalty) : randomKeyPenalty);
         // One entry per key: the same key in the other language is no alternative.
         for (KeyCandidate& known : found_) {
             if (known.key == candidate.key) {
@@ -461,7 +480,8 @@ private:
             return;
         }
         const auto& cipher = request_.ciphertext;
-        std::size_t budget = std::max<std::size_t>(1, request_.settings.wordKeyLetterBudget / cipher.size());
+        std::size_t budget =
+            std::max<std::size_t>(1, request_.settings.wordKeyLetterBudget / cipher.size());
         std::vector<std::uint8_t> plain(cipher.size());
         for (Language language : request_.languages) {
             const LanguageModel& model = languageModel(language);
@@ -493,7 +513,8 @@ private:
                 ranked.emplace_back(cost, w);
             }
             if (ranked.size() > budget) {
-                std::nth_element(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(budget),
+                std::nth_element(ranked.begin(),
+                                 ranked.begin() + static_cast<std::ptrdiff_t>(budget),
                                  ranked.end());
                 ranked.resize(budget);
             }

@@ -19,8 +19,8 @@ struct SearchSettings {
     double penaltyPerKeyLetter = 2.0 * std::log(26.0);
     // Nats charged for a key from the word list, beyond ln(list size).
     double wordKeyPenalty = 2.0;
-    int perturbationsPerLength = 6;  // climbs from a changed best key, every length
-    int intensifiedLengths = 4;      // the most promising lengths (with language) ...
+    int perturbationsPerLength = 6;     // climbs from a changed best key, every length
+    int intensifiedLengths = 4;         // the most promising lengths (with language) ...
     int intensifiedPerturbations = 40;  // ... get this many more
     // Letters decrypted under word keys at most, after a cheap per-column filter.
     std::size_t wordKeyLetterBudget = 3'000'000;

@@ -10,6 +10,8 @@ inline constexpr std::string_view Usage =
     "usage: vfejt encode -k KEY [-t TABLE] [-q] [--lines] [--group N] [FILE...]\n"
     "       vfejt decode -k KEY [-t TABLE] [-q] [--lines] [--group N] [FILE...]\n"
     "       vfejt analyze [-t TABLE] [-q] [--max-length N] [--json] [FILE...]\n"
+    "       vfejt crack [--lang hu|en|auto] [-t TABLE] [-q] [--max-length N] [--top K]\n"
+    "                   [--json] [--lines] [--words FILE] [--seed N] [--jobs N] [FILE...]\n"
     "       vfejt [COMMAND] --help | vfejt --version\n";
 
 inline constexpr std::string_view ToolHelp =
@@ -24,6 +26,7 @@ inline constexpr std::string_view ToolHelp =
     "  decode   the plaintext of a ciphertext, through the table's columns\n"
     "  analyze  letter frequencies, index of coincidence, key length and key\n"
     "           estimates, Kasiski's repeats: what a class looks at before an attack\n"
+    "  crack    the key and the plaintext of a ciphertext, found from the text alone\n"
     "\n"
     "The text is UTF-8, from the FILEs in turn, or standard input when none or\n"
     "'-' is named. Its letters are taken as vigenere takes what is typed: accents\n"
@@ -83,6 +86,34 @@ inline constexpr std::string_view AnalyzeHelp =
     "  --json          the same as one JSON object, for scripts\n"
     "  -t, -q          as for encode\n";
 
+inline constexpr std::string_view CrackHelp =
+    "usage: vfejt crack [--lang hu|en|auto] [-t TABLE] [-q] [--max-length N] [--top K]\n"
+    "                   [--json] [--lines] [--words FILE] [--seed N] [--jobs N] [FILE...]\n"
+    "\n"
+    "Finds the key and the plaintext of a ciphertext from its letters alone (spaces,\n"
+    "groups and small letters do not matter): the words of the word lists are tried\n"
+    "as keys, then every key length up to N is searched for the key whose\n"
+    "decryption reads most like Hungarian or English text, a longer key having to\n"
+    "earn its letters. Writes the best key, the language, the plaintext and the\n"
+    "runners-up, and a warning when the text is too short for the answer to be\n"
+    "trusted (below about eight letters a key letter).\n"
+    "\n"
+    "  --lang L         hu, en, or auto (default): the likelier language is chosen\n"
+    "  -t, --table T    decode through the columns of this table (as decode does)\n"
+    "  --max-length N   the longest key searched (default 20, at most 100)\n"
+    "  --top K          runners-up shown (default 5)\n"
+    "  --json           one JSON object per result, on one line\n"
+    "  --lines          every line is a ciphertext of its own; results in input order\n"
+    "  --words FILE     a word list (one word a line; hunspell .dic files too); may be\n"
+    "                   given more than once (default: /usr/share/hunspell/hu_HU.dic\n"
+    "                   and /usr/share/dict/words, where installed)\n"
+    "  --seed N         the seed of the randomised search (default 1): the same seed\n"
+    "                   gives the same answer\n"
+    "  --jobs N         lines cracked side by side with --lines (default: every core)\n"
+    "\n"
+    "Status 1 also when the input has no letters.\n"
+    "Example: vfejt encode -k citrom text.txt | vfejt crack\n";
+
 constexpr std::string_view helpOf(Command command) {
     switch (command) {
         case Command::encode:
@@ -91,6 +122,8 @@ constexpr std::string_view helpOf(Command command) {
             return DecodeHelp;
         case Command::analyze:
             return AnalyzeHelp;
+        case Command::crack:
+            return CrackHelp;
         case Command::none:
             break;
     }

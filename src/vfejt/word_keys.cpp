@@ -12,7 +12,8 @@ void addWordKeys(WordKeys& words, std::istream& list, std::size_t shortest) {
     while (std::getline(list, line)) {
         std::string_view word = line;
         word = word.substr(0, word.find_first_of("/\t"));
-        if (first && !word.empty() && word.find_first_not_of("0123456789 \r") == std::string_view::npos) {
+        if (first && !word.empty() &&
+            word.find_first_not_of("0123456789 \r") == std::string_view::npos) {
             first = false;
             continue;
         }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vfejt/crack_search.hpp"
+#include "vfejt/output.hpp"
+
+namespace vfejt {
+
+// What crack says about one ciphertext.
+struct CrackResult {
+    std::size_t letters = 0;
+    std::vector<KeyCandidate> candidates;  // best first; empty: no letters
+    std::vector<std::uint8_t> plaintext;   // the whole text under the best key, 0..25
+    std::vector<std::vector<std::uint8_t>> runnerUpTexts;  // the same under each runner-up
+    std::string warning;                                   // empty: the answer can be trusted
+};
+
+// The warning for a best key found in `letters` letters: too short near and
+// below the unicity distance (in practice below about eight letters a key
+// letter for a key not from the list), or a runner-up nearly as likely.
+std::string warningFor(std::size_t letters, const std::vector<KeyCandidate>& candidates);
+
+// One JSON object on one line; `line` (from 1) is given with --lines.
+void putJsonResult(Output& out, const CrackResult& result, std::optional<std::size_t> line);
+// The same for people to read.
+void putTextResult(Output& out, const CrackResult& result, std::optional<std::size_t> line);
+
+}  // namespace vfejt
