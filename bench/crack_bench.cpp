@@ -306,7 +306,7 @@ int main(int argc, char** argv) {
             }
         }
     }
-    if (!words.keys.empty()) {
+    if (!words.empty()) {
         for (const char* language : {"hu", "en"}) {
             for (std::size_t length : {20u, 30u, 40u, 60u, 126u}) {
                 grid.push_back(Cell{language, "recta", length, 0, 0, 0, 0, 0, 0, 0, {}});
@@ -314,9 +314,9 @@ int main(int argc, char** argv) {
         }
     }
     std::vector<Letters> wordKeys;
-    for (const auto& key : words.keys) {
-        if (key.size() >= 4 && key.size() <= 12) {
-            wordKeys.push_back(key);
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        if (words.key(w).size() >= 4 && words.key(w).size() <= 12) {
+            wordKeys.emplace_back(words.key(w).begin(), words.key(w).end());
         }
     }
 
@@ -347,7 +347,7 @@ int main(int argc, char** argv) {
                     request.ciphertext = cipher;
                     request.columns = &columns;
                     request.seed = random();
-                    request.words = words.keys.empty() ? nullptr : &words;
+                    request.words = words.empty() ? nullptr : &words;
                     request.settings = options.settings;
                     auto started = std::chrono::steady_clock::now();
                     std::vector<KeyCandidate> found = crackCiphertext(request);

@@ -180,7 +180,7 @@ int crack(const CommandLine& line, const ColumnInverse& columns, Output& out, Ou
     settings.maxLength = line.maxLength;
     settings.candidates = static_cast<std::size_t>(line.top) + 1;
     settings.seed = static_cast<std::uint64_t>(line.seed);
-    settings.words = words.keys.empty() ? nullptr : &words;
+    settings.words = words.empty() ? nullptr : &words;
 
     // Workers take the texts in turn; results are written in input order as
     // soon as each one's predecessors are out.

@@ -9,6 +9,10 @@ namespace vfejt {
 
 namespace {
 
+// Longer words are hardly keys, and their pair tables would cost more than
+// they give.
+constexpr std::size_t LongestWordKey = 16;
+
 // A small generator of its own, so that a seed gives the same search on every
 // platform and library.
 class SplitMix {
@@ -380,8 +384,8 @@ public:
     explicit Search(const CrackRequest& request)
         : request_(request),
           random_(request.seed),
-          wordPenalty_(request.words && !request.words->keys.empty()
-                           ? std::log(static_cast<double>(request.words->keys.size())) +
+          wordPenalty_(request.words && !request.words->empty()
+                           ? std::log(static_cast<double>(request.words->size())) +
                                  request.settings.wordKeyPenalty
                            : 0) {}
 
@@ -473,65 +477,61 @@ private:
         found_.push_back(std::move(candidate));
     }
 
-    // Every word of the list as a key: a cheap per-column letter score picks
-    // those worth decrypting in full, as many as the budget allows.
+    // Every word of the list as a key, scored exactly under the letter-pair
+    // model (a sum of one precomputed term per key letter); the best of those
+    // are scored in full.
     void tryWordKeys() {
-        if (!request_.words || request_.words->keys.empty()) {
+        if (!request_.words || request_.words->empty()) {
             return;
         }
         const auto& cipher = request_.ciphertext;
-        std::size_t budget =
-            std::max<std::size_t>(1, request_.settings.wordKeyLetterBudget / cipher.size());
+        const ColumnInverse& columns = *request_.columns;
+        const WordKeys& words = *request_.words;
         std::vector<std::uint8_t> plain(cipher.size());
         for (Language language : request_.languages) {
             const LanguageModel& model = languageModel(language);
-            std::vector<std::vector<long>> columnCost;  // [length][position * 26 + letter]
+            // [length][position * 676 + letter there * 26 + letter at the next position]:
+            // the pair costs of the letters at the position and after it.
+            std::vector<std::vector<long>> pairCost;
             std::vector<std::pair<long, std::size_t>> ranked;
-            const auto& keys = request_.words->keys;
-            for (std::size_t w = 0; w < keys.size(); ++w) {
-                std::size_t length = keys[w].size();
-                if (length > cipher.size()) {
+            for (std::size_t w = 0; w < words.size(); ++w) {
+                std::span<const std::uint8_t> key = words.key(w);
+                std::size_t length = key.size();
+                if (length > cipher.size() || length > LongestWordKey) {
                     continue;
                 }
-                if (columnCost.size() <= length) {
-                    columnCost.resize(length + 1);
+                if (pairCost.size() <= length) {
+                    pairCost.resize(length + 1);
                 }
-                auto& costs = columnCost[length];
+                auto& costs = pairCost[length];
                 if (costs.empty()) {
-                    costs.assign(length * AlphabetSize, 0);
-                    for (std::size_t i = 0; i < cipher.size(); ++i) {
-                        for (std::size_t k = 0; k < AlphabetSize; ++k) {
-                            costs[(i % length) * AlphabetSize + k] +=
-                                model.unigramCost[request_.columns->plainOf[k][cipher[i]]];
+                    costs.assign(length * AlphabetSize * AlphabetSize, 0);
+                    for (std::size_t i = 0; i + 1 < cipher.size(); ++i) {
+                        long* row = costs.data() + (i % length) * AlphabetSize * AlphabetSize;
+                        const auto& next = cipher[i + 1];
+                        for (std::size_t a = 0; a < AlphabetSize; ++a) {
+                            const std::uint8_t* bigrams = model.bigramCost.data() + columns.plainOf[a][cipher[i]] * 26u;
+                            for (std::size_t b = 0; b < AlphabetSize; ++b) {
+                                row[a * AlphabetSize + b] += bigrams[columns.plainOf[b][next]];
+                            }
                         }
                     }
                 }
                 long cost = 0;
                 for (std::size_t p = 0; p < length; ++p) {
-                    cost += costs[p * AlphabetSize + keys[w][p]];
+                    cost += costs[(p * AlphabetSize + key[p]) * AlphabetSize + key[(p + 1) % length]];
                 }
                 ranked.emplace_back(cost, w);
             }
-            if (ranked.size() > budget) {
-                std::nth_element(ranked.begin(),
-                                 ranked.begin() + static_cast<std::ptrdiff_t>(budget),
-                                 ranked.end());
-                ranked.resize(budget);
-            }
-            long bestCost = std::numeric_limits<long>::max();
-            std::size_t bestWord = 0;
-            for (const auto& [cheap, w] : ranked) {
-                const auto& key = keys[w];
+            std::size_t kept = std::min(ranked.size(), request_.settings.wordKeysScoredInFull);
+            std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(kept), ranked.end());
+            ranked.resize(kept);
+            for (const auto& [pairs, w] : ranked) {
+                std::span<const std::uint8_t> key = words.key(w);
                 for (std::size_t i = 0; i < cipher.size(); ++i) {
-                    plain[i] = request_.columns->plainOf[key[i % key.size()]][cipher[i]];
+                    plain[i] = columns.plainOf[key[i % key.size()]][cipher[i]];
                 }
-                if (long cost = textCost(plain, model); cost < bestCost) {
-                    bestCost = cost;
-                    bestWord = w;
-                }
-            }
-            if (!ranked.empty()) {
-                offer(keys[bestWord], language, bestCost);
+                offer({key.begin(), key.end()}, language, textCost(plain, model));
             }
         }
     }

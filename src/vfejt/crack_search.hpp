@@ -22,8 +22,8 @@ struct SearchSettings {
     int perturbationsPerLength = 6;     // climbs from a changed best key, every length
     int intensifiedLengths = 4;         // the most promising lengths (with language) ...
     int intensifiedPerturbations = 40;  // ... get this many more
-    // Letters decrypted under word keys at most, after a cheap per-column filter.
-    std::size_t wordKeyLetterBudget = 3'000'000;
+    // Word keys decrypted and scored in full, the best under the letter-pair model.
+    std::size_t wordKeysScoredInFull = 64;
 };
 
 struct CrackRequest {
