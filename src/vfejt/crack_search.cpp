@@ -510,7 +510,8 @@ private:
                         long* row = costs.data() + (i % length) * AlphabetSize * AlphabetSize;
                         const auto& next = cipher[i + 1];
                         for (std::size_t a = 0; a < AlphabetSize; ++a) {
-                            const std::uint8_t* bigrams = model.bigramCost.data() + columns.plainOf[a][cipher[i]] * 26u;
+                            const std::uint8_t* bigrams =
+                                model.bigramCost.data() + columns.plainOf[a][cipher[i]] * 26u;
                             for (std::size_t b = 0; b < AlphabetSize; ++b) {
                                 row[a * AlphabetSize + b] += bigrams[columns.plainOf[b][next]];
                             }
@@ -519,12 +520,14 @@ private:
                 }
                 long cost = 0;
                 for (std::size_t p = 0; p < length; ++p) {
-                    cost += costs[(p * AlphabetSize + key[p]) * AlphabetSize + key[(p + 1) % length]];
+                    cost +=
+                        costs[(p * AlphabetSize + key[p]) * AlphabetSize + key[(p + 1) % length]];
                 }
                 ranked.emplace_back(cost, w);
             }
             std::size_t kept = std::min(ranked.size(), request_.settings.wordKeysScoredInFull);
-            std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(kept), ranked.end());
+            std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(kept),
+                              ranked.end());
             ranked.resize(kept);
             for (const auto& [pairs, w] : ranked) {
                 std::span<const std::uint8_t> key = words.key(w);

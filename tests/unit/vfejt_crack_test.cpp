@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "cipher/classic_tables.hpp"
+#include "vfejt/column_inverse.hpp"
+#include "vfejt/crack_report.hpp"
+#include "vfejt/crack_search.hpp"
+#include "vfejt/key_letters.hpp"
+#include "vfejt/word_keys.hpp"
+
+namespace vfejt {
+namespace {
+
+using Letters = std::vector<std::uint8_t>;
+
+Letters lettersOf(std::string_view utf8) {
+    Letters letters = keyLetters(utf8);
+    for (std::uint8_t& letter : letters) {
+        letter = static_cast<std::uint8_t>(letter - 'A');
+    }
+    return letters;
+}
+
+std::string textOf(const Letters& letters) {
+    std::string text;
+    for (std::uint8_t letter : letters) {
+        text += static_cast<char>('A' + letter);
+    }
+    return text;
+}
+
+Letters encrypt(const Letters& plain, const Letters& key,
+                const vigenere::SubstitutionTable& table) {
+    Letters cipher;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        cipher.push_back(static_cast<std::uint8_t>(
+            vigenere::cellAtIndex(table, plain[i], key[i % key.size()]) - 'A'));
+    }
+    return cipher;
+}
+
+// Columns shuffled by a fixed generator of its own, the same on every platform.
+vigenere::SubstitutionTable shuffledTable() {
+    vigenere::SubstitutionTable table;
+    std::uint32_t state = 12345;
+    for (int key = 0; key < 26; ++key) {
+        std::array<int, 26> column;
+        for (int i = 0; i < 26; ++i) {
+            column[static_cast<std::size_t>(i)] = i;
+        }
+        for (int i = 25; i > 0; --i) {
+            state = state * 1664525u + 1013904223u;
+            std::swap(column[static_cast<std::size_t>(i)],
+                      column[(state >> 8) % static_cast<std::uint32_t>(i + 1)]);
+        }
+        for (int plain = 0; plain < 26; ++plain) {
+            table.cells[vigenere::cellIndexOf(plain, key)] =
+                static_cast<std::uint8_t>('A' + column[static_cast<std::size_t>(plain)]);
+        }
+    }
+    return table;
+}
+
+constexpr std::string_view ShortHungarian =  // 71 letters
+    "A kertben a fák alatt a gyerekek labdáztak, a nagymama pedig almás süteményt sütött.";
+constexpr std::string_view LongEnglish =  // 301 letters
+    "The old lighthouse keeper climbed the narrow stairs every evening to light the lamp. "
+    "Ships passing the rocky coast trusted that small steady flame, and for forty years it "
+    "never failed them. When the storms came he stayed awake all night, listening to the "
+    "waves and watching the horizon for any sign of a vessel in trouble, and writing "
+    "down the weather in his book.";
+constexpr std::string_view MiddleHungarian =  // 109 letters
+    "Reggel korán indultunk a hegyekbe, mert délutánra esőt jósoltak. Az erdei ösvényen "
+    "sok gombát találtunk, és a forrásnál megpihentünk egy kicsit.";
+constexpr std::string_view MiddleEnglish =  // 116 letters
+    "Every morning the baker opened his shop before sunrise, and the smell of fresh bread "
+    "filled the quiet street long before the first customers arrived.";
+
+struct Known {
+    const char* name;
+    std::string_view plaintext;
+    std::string_view key;
+    vigenere::SubstitutionTable table;
+    Language language;
+};
+
+class CrackKnown : public ::testing::TestWithParam<Known> {};
+
+void PrintTo(const Known& known, std::ostream* out) { *out << known.name; }
+
+// Cracked exactly: the key (as its shortest period), the language and every letter.
+TEST_P(CrackKnown, FindsTheKeyAndThePlaintext) {
+    const Known& known = GetParam();
+    Letters plain = lettersOf(known.plaintext);
+    Letters key = lettersOf(known.key);
+    Letters cipher = encrypt(plain, key, known.table);
+    std::optional<ColumnInverse> columns = invertColumns(known.table);
+    ASSERT_TRUE(columns);
+    CrackRequest request;
+    request.ciphertext = cipher;
+    request.columns = &*columns;
+    std::vector<KeyCandidate> found = crackCiphertext(request);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(textOf(found[0].key), textOf(key));
+    EXPECT_EQ(found[0].language, known.language);
+    EXPECT_EQ(textOf(decryptLetters(cipher, found[0].key, *columns)), textOf(plain));
+    EXPECT_EQ(warningFor(cipher.size(), found), "");
+    EXPECT_EQ(found.size(), request.candidates);
+    for (std::size_t i = 1; i < found.size(); ++i) {
+        EXPECT_LE(found[i].score, found[i - 1].score);
+        EXPECT_NE(found[i].key, found[0].key);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ciphertexts, CrackKnown,
+                         ::testing::Values(Known{"ShortHungarianRecta", ShortHungarian, "QZKBW",
+                                                 vigenere::rectaTable(), Language::Hungarian},
+                                           Known{"LongEnglishRecta", LongEnglish, "XQZVBNRTKLPM",
+                                                 vigenere::rectaTable(), Language::English},
+                                           Known{"EnglishBeaufort", MiddleEnglish, "PKWTZJ",
+                                                 vigenere::beaufortTable(), Language::English},
+                                           Known{"HungarianVariantBeaufort", MiddleHungarian,
+                                                 "MUVXRT", vigenere::variantBeaufortTable(),
+                                                 Language::Hungarian},
+                                           Known{"HungarianShuffledTable", MiddleHungarian,
+                                                 "JYWQOCDF", shuffledTable(), Language::Hungarian}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A word key on a text far too short for a random key of its length: the
+// word list finds it, and says so.
+TEST(Crack, WordKeyOnAShortText) {
+    std::istringstream list("5\nalma/12\nkörte\ntitok/ab\nkutya\nmacska\nvirág\nablak\n");
+    WordKeys words;
+    addWordKeys(words, list);
+    Letters plain = lettersOf("Holnap délben találkozunk a hídnál.");  // 28 letters
+    Letters key = lettersOf("titok");
+    Letters cipher = encrypt(plain, key, vigenere::rectaTable());
+    ColumnInverse columns = *invertColumns(vigenere::rectaTable());
+    CrackRequest request;
+    request.ciphertext = cipher;
+    request.columns = &columns;
+    request.words = &words;
+    std::vector<KeyCandidate> found = crackCiphertext(request);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(textOf(found[0].key), "TITOK");
+    EXPECT_TRUE(found[0].fromWordList);
+    EXPECT_EQ(textOf(decryptLetters(cipher, found[0].key, columns)), textOf(plain));
+    // Without the list the same text is too short for a sure answer at that length.
+    request.words = nullptr;
+    std::vector<KeyCandidate> unaided = crackCiphertext(request);
+    ASSERT_FALSE(unaided.empty());
+    if (textOf(unaided[0].key).size() * 8 > cipher.size()) {
+        EXPECT_NE(warningFor(cipher.size(), unaided), "");
+    }
+}
+
+// Word lists: hunspell's count line and affix flags, accents folded as in a
+// key, short words left out, each key once.
+TEST(Crack, WordListsAreFoldedLikeKeys) {
+    std::istringstream list("7\nőszi/AB\nŐSZI\nab\nÁrvíz\tnoun\nx-ray\n\nfűz\n");
+    WordKeys words;
+    addWordKeys(words, list);
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        keys.push_back(textOf({words.key(i).begin(), words.key(i).end()}));
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"OSZI", "ARVIZ", "XRAY", "FUZ"}));
+    EXPECT_TRUE(words.contains(lettersOf("oszi")));
+    EXPECT_FALSE(words.contains(lettersOf("osz")));
+    // A plain list's first line is a word, even a number-free one.
+    std::istringstream plainList("apple\nbanana\n");
+    WordKeys english;
+    addWordKeys(english, plainList);
+    EXPECT_EQ(english.size(), 2u);
+}
+
+// The same request gives the same answer, candidates and all; another seed
+// still finds a clear key.
+TEST(Crack, SeedMakesTheSearchRepeatable) {
+    Letters plain = lettersOf(MiddleEnglish);
+    Letters cipher = encrypt(plain, lettersOf("QWXZKVBN"), vigenere::rectaTable());
+    ColumnInverse columns = *invertColumns(vigenere::rectaTable());
+    CrackRequest request;
+    request.ciphertext = cipher;
+    request.columns = &columns;
+    request.seed = 77;
+    auto keysOf = [](const std::vector<KeyCandidate>& found) {
+        std::vector<std::string> keys;
+        for (const KeyCandidate& candidate : found) {
+            keys.push_back(textOf(candidate.key) + std::to_string(candidate.score));
+        }
+        return keys;
+    };
+    std::vector<std::string> first = keysOf(crackCiphertext(request));
+    EXPECT_EQ(keysOf(crackCiphertext(request)), first);
+    request.seed = 78;
+    EXPECT_EQ(keysOf(crackCiphertext(request)).front().substr(0, 8), "QWXZKVBN");
+}
+
+// Too short near and below the unicity distance; a runner-up close behind.
+TEST(Crack, WarningsOnUncertainAnswers) {
+    KeyCandidate best{{1, 2, 3, 4, 5}, Language::Hungarian, -100, -130, false};
+    KeyCandidate far{{7, 8}, Language::English, -150, -160, false};
+    KeyCandidate near{{7, 9}, Language::English, -120, -131, false};
+    EXPECT_NE(warningFor(39, {best, far}).find("too short"), std::string::npos);
+    EXPECT_EQ(warningFor(40, {best, far}), "");
+    EXPECT_NE(warningFor(40, {best, near}).find("runner-up"), std::string::npos);
+    best.fromWordList = true;
+    EXPECT_EQ(warningFor(20, {best, far}), "");
+    EXPECT_EQ(warningFor(0, {}), "no letters");
+}
+
+}  // namespace
+}  // namespace vfejt
