@@ -314,9 +314,11 @@ int main(int argc, char** argv) {
         }
     }
     std::vector<Letters> wordKeys;
-    for (std::size_t w = 0; w < words.size(); ++w) {
-        if (words.key(w).size() >= 4 && words.key(w).size() <= 12) {
-            wordKeys.emplace_back(words.key(w).begin(), words.key(w).end());
+    for (std::size_t length = 4; length <= 12; ++length) {
+        auto keys = words.ofLength(length);
+        for (std::size_t at = 0; at < keys.size(); at += length) {
+            wordKeys.emplace_back(keys.begin() + static_cast<std::ptrdiff_t>(at),
+                                  keys.begin() + static_cast<std::ptrdiff_t>(at + length));
         }
     }
 

@@ -121,7 +121,7 @@ int runCommandLine(const CommandLine& line, Output& out, Output& errors) {
         case Parse::missingKey:
             return usageError(errors, "a key is needed (-k KEY)");
         case Parse::badLanguage:
-            return usageError(errors, "--lang takes hu, en or auto, not", line.word);
+            return usageError(errors, "hu, en or auto is needed after", line.word);
         case Parse::help:
             put(out, helpOf(line.command));
             return finishOutput(out, errors, StatusDone);

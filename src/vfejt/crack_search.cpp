@@ -12,6 +12,9 @@ namespace {
 // Longer words are hardly keys, and their pair tables would cost more than
 // they give.
 constexpr std::size_t LongestWordKey = 16;
+// Letters the word pass scores every word on: plenty for a word key, and the
+// pair sums stay within 16 bits (255 pairs * 255 < 65536).
+constexpr std::size_t WordPassLetters = 256;
 
 // A small generator of its own, so that a seed gives the same search on every
 // platform and library.
@@ -125,63 +128,6 @@ public:
             }
             start += count * AlphabetSize;
         }
-    }
-
-    // Per column, the letter whose decryption has the most likely letters.
-    std::vector<std::uint8_t> columnSeed() const {
-        std::vector<std::uint8_t> key(length_);
-        for (std::size_t p = 0; p < length_; ++p) {
-            long best = std::numeric_limits<long>::max();
-            for (std::size_t k = 0; k < AlphabetSize; ++k) {
-                long cost = 0;
-                for (std::size_t m = 0; m < letterCount(p); ++m) {
-                    cost += model_.unigramCost[lettersOf(p, k)[m]];
-                }
-                if (cost < best) {
-                    best = cost;
-                    key[p] = static_cast<std::uint8_t>(k);
-                }
-            }
-        }
-        return key;
-    }
-
-    // The key that makes the decryption most likely under the letter-pair
-    // model, neighbouring key positions chosen together (a chain, solved
-    // exactly; only the pairs across the key's wrap are left out).
-    std::vector<std::uint8_t> pairSeed() const {
-        if (length_ < 2) {
-            return columnSeed();
-        }
-        std::array<long, AlphabetSize> reach{};  // best cost of the chain ending in each letter
-        std::vector<std::uint8_t> from((length_ - 1) * AlphabetSize);
-        for (std::size_t p = 0; p + 1 < length_; ++p) {
-            std::size_t pairs = letterCount(p + 1);
-            std::array<long, AlphabetSize> next;
-            next.fill(std::numeric_limits<long>::max());
-            for (std::size_t a = 0; a < AlphabetSize; ++a) {
-                const std::uint8_t* left = lettersOf(p, a);
-                for (std::size_t b = 0; b < AlphabetSize; ++b) {
-                    const std::uint8_t* right = lettersOf(p + 1, b);
-                    long cost = reach[a];
-                    for (std::size_t m = 0; m < pairs; ++m) {
-                        cost += model_.bigramCost[left[m] * 26u + right[m]];
-                    }
-                    if (cost < next[b]) {
-                        next[b] = cost;
-                        from[p * AlphabetSize + b] = static_cast<std::uint8_t>(a);
-                    }
-                }
-            }
-            reach = next;
-        }
-        std::vector<std::uint8_t> key(length_);
-        key[length_ - 1] =
-            static_cast<std::uint8_t>(std::min_element(reach.begin(), reach.end()) - reach.begin());
-        for (std::size_t p = length_ - 1; p > 0; --p) {
-            key[p - 1] = from[(p - 1) * AlphabetSize + key[p]];
-        }
-        return key;
     }
 
     // A new key, every position open to change.
@@ -355,6 +301,76 @@ private:
     long cost_ = 0;
 };
 
+constexpr std::size_t PairTableSize = AlphabetSize * AlphabetSize;
+
+// For each pair of neighbouring letters i, i + 1 of the ciphertext, the cost
+// of the plaintext pair under each pair of key letters there:
+// [i][key letter at i][key letter at i + 1].
+std::vector<std::uint8_t> pairCostsOf(std::span<const std::uint8_t> cipher,
+                                      const ColumnInverse& columns, const LanguageModel& model) {
+    std::size_t pairs = cipher.empty() ? 0 : cipher.size() - 1;
+    std::vector<std::uint8_t> costs(pairs * PairTableSize);
+    for (std::size_t i = 0; i < pairs; ++i) {
+        std::array<std::uint8_t, AlphabetSize> next;
+        for (std::size_t b = 0; b < AlphabetSize; ++b) {
+            next[b] = columns.plainOf[b][cipher[i + 1]];
+        }
+        for (std::size_t a = 0; a < AlphabetSize; ++a) {
+            const std::uint8_t* bigrams =
+                model.bigramCost.data() + columns.plainOf[a][cipher[i]] * 26u;
+            std::uint8_t* row = costs.data() + i * PairTableSize + a * AlphabetSize;
+            for (std::size_t b = 0; b < AlphabetSize; ++b) {
+                row[b] = bigrams[next[b]];
+            }
+        }
+    }
+    return costs;
+}
+
+// The pair costs summed by key position for a key of `length`: row p holds
+// the pairs whose first letter falls under key position p.
+template <typename Sum>
+void sumPairCosts(std::span<const std::uint8_t> pairCosts, std::size_t pairs, std::size_t length,
+                  std::vector<Sum>& table) {
+    table.assign(length * PairTableSize, 0);
+    for (std::size_t i = 0; i < pairs; ++i) {
+        Sum* row = table.data() + (i % length) * PairTableSize;
+        const std::uint8_t* costs = pairCosts.data() + i * PairTableSize;
+        for (std::size_t x = 0; x < PairTableSize; ++x) {
+            row[x] = static_cast<Sum>(row[x] + costs[x]);
+        }
+    }
+}
+
+// The key that makes the decryption most likely under the letter-pair model,
+// neighbouring key positions chosen together: a chain, solved exactly (the
+// pairs across the key's wrap are left out). Needs a length of 2 or more.
+std::vector<std::uint8_t> chainSeed(const std::vector<std::int32_t>& table, std::size_t length) {
+    std::array<long, AlphabetSize> reach{};  // best cost of the chain ending in each letter
+    std::vector<std::uint8_t> from((length - 1) * AlphabetSize);
+    for (std::size_t p = 0; p + 1 < length; ++p) {
+        const std::int32_t* row = table.data() + p * PairTableSize;
+        std::array<long, AlphabetSize> next;
+        next.fill(std::numeric_limits<long>::max());
+        for (std::size_t a = 0; a < AlphabetSize; ++a) {
+            for (std::size_t b = 0; b < AlphabetSize; ++b) {
+                if (long cost = reach[a] + row[a * AlphabetSize + b]; cost < next[b]) {
+                    next[b] = cost;
+                    from[p * AlphabetSize + b] = static_cast<std::uint8_t>(a);
+                }
+            }
+        }
+        reach = next;
+    }
+    std::vector<std::uint8_t> key(length);
+    key[length - 1] =
+        static_cast<std::uint8_t>(std::min_element(reach.begin(), reach.end()) - reach.begin());
+    for (std::size_t p = length - 1; p > 0; --p) {
+        key[p - 1] = from[(p - 1) * AlphabetSize + key[p]];
+    }
+    return key;
+}
+
 // The shortest period of a key: ABAB is AB.
 std::vector<std::uint8_t> shortestPeriod(const std::vector<std::uint8_t>& key) {
     for (std::size_t period = 1; period < key.size(); ++period) {
@@ -392,14 +408,26 @@ public:
     std::vector<KeyCandidate> run() {
         std::size_t longest = std::min<std::size_t>(
             static_cast<std::size_t>(std::max(request_.maxLength, 1)), request_.ciphertext.size());
+        // Every length and language from its seed; the seeds likeliest under
+        // the letter-pair model (a key's cost counted) get perturbation rounds.
         std::vector<LengthSearch> searches;
         for (Language language : request_.languages) {
             for (std::size_t length = 1; length <= longest; ++length) {
-                searches.push_back(
-                    searchLength(length, language, request_.settings.perturbationsPerLength, {}));
+                searches.push_back(seedOf(length, language));
             }
         }
         std::vector<std::size_t> order(searches.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return penalised(searches[a]) > penalised(searches[b]);
+        });
+        for (std::size_t rank = 0; rank < order.size(); ++rank) {
+            LengthSearch& search = searches[order[rank]];
+            bool promising = rank < static_cast<std::size_t>(request_.settings.perturbedSeeds);
+            search =
+                searchLength(search.length, search.language,
+                             promising ? request_.settings.perturbationsPerLength : 0, search.key);
+        }
         std::iota(order.begin(), order.end(), 0);
         std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
             return penalised(searches[a]) > penalised(searches[b]);
@@ -429,10 +457,29 @@ private:
                request_.settings.penaltyPerKeyLetter * static_cast<double>(search.length);
     }
 
+    // The chain's key, with its cost under the letter-pair model (all pairs).
+    LengthSearch seedOf(std::size_t length, Language language) {
+        sumPairCosts(pairCosts(language), request_.ciphertext.size() - 1, length, seedTable_);
+        std::vector<std::uint8_t> key;
+        if (length == 1) {
+            key = {0};
+            for (std::uint8_t k = 1; k < AlphabetSize; ++k) {
+                key[0] = seedTable_[k * 27u] < seedTable_[key[0] * 27u] ? k : key[0];
+            }
+        } else {
+            key = chainSeed(seedTable_, length);
+        }
+        long cost = 0;
+        for (std::size_t p = 0; p < length; ++p) {
+            cost += seedTable_[p * PairTableSize + key[p] * AlphabetSize + key[(p + 1) % length]];
+        }
+        return {length, language, key, cost};
+    }
+
     LengthSearch searchLength(std::size_t length, Language language, int perturbations,
-                              std::vector<std::uint8_t> start) {
+                              std::span<const std::uint8_t> start) {
         KeyClimber climber(request_.ciphertext, *request_.columns, languageModel(language), length);
-        climber.setKey(start.empty() ? climber.pairSeed() : start);
+        climber.setKey(start);
         climber.climb();
         std::vector<std::uint8_t> best = climber.key();
         long bestCost = climber.cost();
@@ -478,68 +525,72 @@ private:
     }
 
     // Every word of the list as a key, scored exactly under the letter-pair
-    // model (a sum of one precomputed term per key letter); the best of those
-    // are scored in full.
+    // model on the first letters (a sum of one precomputed term per key
+    // letter); the best of those are scored in full.
     void tryWordKeys() {
         if (!request_.words || request_.words->empty()) {
             return;
         }
-        const auto& cipher = request_.ciphertext;
         const ColumnInverse& columns = *request_.columns;
         const WordKeys& words = *request_.words;
-        std::vector<std::uint8_t> plain(cipher.size());
+        std::size_t pairs = std::min(request_.ciphertext.size(), WordPassLetters) - 1;
+        constexpr std::size_t Square = PairTableSize;
+        std::vector<std::uint16_t> table;  // [key position][letter there][next]
+        std::vector<std::uint8_t> plain(request_.ciphertext.size());
+        struct Ranked {
+            long cost;
+            std::size_t length, index;
+            bool operator<(const Ranked& other) const { return cost < other.cost; }
+        };
         for (Language language : request_.languages) {
             const LanguageModel& model = languageModel(language);
-            // [length][position * 676 + letter there * 26 + letter at the next position]:
-            // the pair costs of the letters at the position and after it.
-            std::vector<std::vector<long>> pairCost;
-            std::vector<std::pair<long, std::size_t>> ranked;
-            for (std::size_t w = 0; w < words.size(); ++w) {
-                std::span<const std::uint8_t> key = words.key(w);
-                std::size_t length = key.size();
-                if (length > cipher.size() || length > LongestWordKey) {
+            const std::vector<std::uint8_t>& pairCost = pairCosts(language);
+            std::vector<Ranked> best;  // a heap of the cheapest, the dearest on top
+            for (std::size_t length = 1; length <= std::min(LongestWordKey, pairs); ++length) {
+                std::span<const std::uint8_t> keys = words.ofLength(length);
+                if (keys.empty()) {
                     continue;
                 }
-                if (pairCost.size() <= length) {
-                    pairCost.resize(length + 1);
-                }
-                auto& costs = pairCost[length];
-                if (costs.empty()) {
-                    costs.assign(length * AlphabetSize * AlphabetSize, 0);
-                    for (std::size_t i = 0; i + 1 < cipher.size(); ++i) {
-                        long* row = costs.data() + (i % length) * AlphabetSize * AlphabetSize;
-                        const auto& next = cipher[i + 1];
-                        for (std::size_t a = 0; a < AlphabetSize; ++a) {
-                            const std::uint8_t* bigrams =
-                                model.bigramCost.data() + columns.plainOf[a][cipher[i]] * 26u;
-                            for (std::size_t b = 0; b < AlphabetSize; ++b) {
-                                row[a * AlphabetSize + b] += bigrams[columns.plainOf[b][next]];
-                            }
-                        }
+                sumPairCosts(pairCost, pairs, length, table);
+                for (std::size_t index = 0; index * length < keys.size(); ++index) {
+                    const std::uint8_t* key = keys.data() + index * length;
+                    long cost = 0;
+                    for (std::size_t p = 0; p + 1 < length; ++p) {
+                        cost += table[p * Square + key[p] * AlphabetSize + key[p + 1]];
+                    }
+                    cost += table[(length - 1) * Square + key[length - 1] * AlphabetSize + key[0]];
+                    if (best.size() < request_.settings.wordKeysScoredInFull) {
+                        best.push_back({cost, length, index});
+                        std::push_heap(best.begin(), best.end());
+                    } else if (cost < best.front().cost) {
+                        std::pop_heap(best.begin(), best.end());
+                        best.back() = {cost, length, index};
+                        std::push_heap(best.begin(), best.end());
                     }
                 }
-                long cost = 0;
-                for (std::size_t p = 0; p < length; ++p) {
-                    cost +=
-                        costs[(p * AlphabetSize + key[p]) * AlphabetSize + key[(p + 1) % length]];
-                }
-                ranked.emplace_back(cost, w);
             }
-            std::size_t kept = std::min(ranked.size(), request_.settings.wordKeysScoredInFull);
-            std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(kept),
-                              ranked.end());
-            ranked.resize(kept);
-            for (const auto& [pairs, w] : ranked) {
-                std::span<const std::uint8_t> key = words.key(w);
-                for (std::size_t i = 0; i < cipher.size(); ++i) {
-                    plain[i] = columns.plainOf[key[i % key.size()]][cipher[i]];
+            for (const Ranked& ranked : best) {
+                auto key = words.ofLength(ranked.length)
+                               .subspan(ranked.index * ranked.length, ranked.length);
+                for (std::size_t i = 0; i < plain.size(); ++i) {
+                    plain[i] = columns.plainOf[key[i % key.size()]][request_.ciphertext[i]];
                 }
                 offer({key.begin(), key.end()}, language, textCost(plain, model));
             }
         }
     }
 
+    const std::vector<std::uint8_t>& pairCosts(Language language) {
+        auto& costs = pairCosts_[static_cast<std::size_t>(language)];
+        if (costs.empty()) {
+            costs = pairCostsOf(request_.ciphertext, *request_.columns, languageModel(language));
+        }
+        return costs;
+    }
+
     const CrackRequest& request_;
+    std::array<std::vector<std::uint8_t>, AllLanguages.size()> pairCosts_;
+    std::vector<std::int32_t> seedTable_;
     SplitMix random_;
     double wordPenalty_;
     std::vector<KeyCandidate> found_;

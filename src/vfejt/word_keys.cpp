@@ -34,7 +34,7 @@ bool WordKeys::contains(std::span<const std::uint8_t> key) const {
 }
 
 bool WordKeys::add(std::span<const std::uint8_t> key) {
-    if (contains(key)) {
+    if (key.empty() || key.size() > Longest || contains(key)) {
         return false;
     }
     if (2 * (size() + 1) > slots_.size()) {
@@ -58,8 +58,8 @@ bool WordKeys::add(std::span<const std::uint8_t> key) {
         slot = (slot + 1) & (slots_.size() - 1);
     }
     slots_[slot] = hash;
-    letters_.insert(letters_.end(), key.begin(), key.end());
-    ends_.push_back(letters_.size());
+    byLength_[key.size()].insert(byLength_[key.size()].end(), key.begin(), key.end());
+    ++count_;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <span>
@@ -9,17 +10,17 @@
 namespace vfejt {
 
 // Keys to try before searching: words of lists, folded to letters 0..25,
-// each once, in the order first seen, stored one after another.
+// each once, kept by length so that all keys of one length lie side by side.
 class WordKeys {
 public:
-    std::size_t size() const { return ends_.size(); }
-    bool empty() const { return ends_.empty(); }
-    std::span<const std::uint8_t> key(std::size_t index) const {
-        std::size_t begin = index == 0 ? 0 : ends_[index - 1];
-        return std::span(letters_).subspan(begin, ends_[index] - begin);
-    }
+    static constexpr std::size_t Longest = 32;  // longer words are no keys anyone uses
+
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    // Every key of the length (1..Longest), one after another, in the order added.
+    std::span<const std::uint8_t> ofLength(std::size_t length) const { return byLength_[length]; }
     bool contains(std::span<const std::uint8_t> key) const;
-    // False when the key is there already.
+    // False when the key is there already, empty or too long.
     bool add(std::span<const std::uint8_t> key);
 
 private:
@@ -27,8 +28,8 @@ private:
     // words a collision is practically impossible.
     static std::uint64_t hashOf(std::span<const std::uint8_t> key);
 
-    std::vector<std::uint8_t> letters_;
-    std::vector<std::size_t> ends_;
+    std::array<std::vector<std::uint8_t>, Longest + 1> byLength_;
+    std::size_t count_ = 0;
     std::vector<std::uint64_t> slots_;  // the keys' hashes, open addressing; 0: free
 };
 

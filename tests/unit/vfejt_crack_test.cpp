@@ -162,11 +162,14 @@ TEST(Crack, WordListsAreFoldedLikeKeys) {
     std::istringstream list("7\nőszi/AB\nŐSZI\nab\nÁrvíz\tnoun\nx-ray\n\nfűz\n");
     WordKeys words;
     addWordKeys(words, list);
-    std::vector<std::string> keys;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        keys.push_back(textOf({words.key(i).begin(), words.key(i).end()}));
-    }
-    EXPECT_EQ(keys, (std::vector<std::string>{"OSZI", "ARVIZ", "XRAY", "FUZ"}));
+    EXPECT_EQ(words.size(), 4u);
+    auto keysOf = [&](std::size_t length) {
+        auto letters = words.ofLength(length);
+        return textOf({letters.begin(), letters.end()});
+    };
+    EXPECT_EQ(keysOf(3), "FUZ");
+    EXPECT_EQ(keysOf(4), "OSZIXRAY");
+    EXPECT_EQ(keysOf(5), "ARVIZ");
     EXPECT_TRUE(words.contains(lettersOf("oszi")));
     EXPECT_FALSE(words.contains(lettersOf("osz")));
     // A plain list's first line is a word, even a number-free one.
