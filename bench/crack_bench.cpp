@@ -269,6 +269,8 @@ int main(int argc, char** argv) {
             options.settings.intensifiedPerturbations = std::stoi(value());
         else if (arg == "--intensified-lengths")
             options.settings.intensifiedLengths = std::stoi(value());
+        else if (arg == "--perturbed-seeds")
+            options.settings.perturbedSeeds = std::stoi(value());
         else if (arg == "--no-anchors")
             options.anchors = false;
         else {
