@@ -391,9 +391,53 @@ int main(int argc, char** argv) {
         worker.join();
     }
 
+    // One core, one ciphertext after another: 126 letters (a full line of the
+    // program), a random key of 2 to 20 letters, the recta, the language found.
+    struct Timing {
+        std::string what;
+        std::vector<double> seconds;
+    };
+    std::vector<Timing> timings{{"ours, word lists", {}}, {"ours, no word lists", {}}, {"anchor", {}}};
+    std::mt19937_64 timingRandom(options.seed + 7);
+    for (int s = 0; s < options.timingSamples; ++s) {
+        const Letters& corpus = corpora[s % 2 ? "en" : "hu"];
+        Letters plain = sampleText(corpus, 126, timingRandom);
+        Letters key(2 + timingRandom() % 19);
+        for (auto& k : key) {
+            k = static_cast<std::uint8_t>(timingRandom() % 26);
+        }
+        Letters cipher = encrypt(plain, key, cells["recta"]);
+        for (std::size_t t = 0; t < timings.size(); ++t) {
+            if (t == 2 && (!options.anchors || s >= options.timingSamples / 5)) {
+                continue;  // the anchor is slow: a fifth of the samples
+            }
+            CrackRequest request;
+            request.ciphertext = cipher;
+            request.columns = &tables["recta"];
+            request.settings = options.settings;
+            request.words = t == 0 && !words.empty() ? &words : nullptr;
+            auto started = std::chrono::steady_clock::now();
+            if (t < 2) {
+                crackCiphertext(request);
+            } else {
+                anchorCrack(cipher, tables["recta"], joints[s % 2 ? "en" : "hu"], timingRandom);
+            }
+            timings[t].seconds.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        }
+    }
+
     std::ofstream out(options.out.empty() ? "/dev/stdout" : options.out);
     out << "{\"seed\": " << options.seed << ", \"per_cell\": " << options.perCell
-        << ", \"cells\": [\n";
+        << ", \"word_keys\": " << words.size() << ", \"timing\": [";
+    for (std::size_t t = 0; t < timings.size(); ++t) {
+        std::vector<double> times = timings[t].seconds;
+        std::sort(times.begin(), times.end());
+        out << (t ? ", " : "") << "{\"what\": \"" << timings[t].what << "\", \"samples\": " << times.size()
+            << ", \"median_seconds\": " << (times.empty() ? 0 : times[times.size() / 2])
+            << ", \"p90_seconds\": " << (times.empty() ? 0 : times[times.size() * 9 / 10]) << "}";
+    }
+    out << "], \"cells\": [\n";
     for (std::size_t i = 0; i < grid.size(); ++i) {
         const Cell& c = grid[i];
         std::vector<double> times = c.ourSeconds;

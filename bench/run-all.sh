@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program, its floors and the benchmarks (Release, warnings as
 # errors), runs every benchmark and writes the figures into
-# docs/performance.md and docs/echo-latency.svg.
+# docs/performance.md, docs/echo-latency.svg and (vfejt crack) docs/crack-solved.svg.
 #
 #   bench/run-all.sh [BUILD_DIR]      (default: build/bench)
 #
@@ -34,6 +34,9 @@ echo "== system calls of one scripted session"
 python3 "$root/bench/syscall_profile.py" --program "$build/vigenere" \
     --start-floor "$build/vigenere_start_floor" --table "$root/vtabla.dat" \
     --out "$results/syscalls.json"
+
+echo "== vfejt crack"
+"$root/bench/crack.sh" "$build"
 
 echo "== report"
 python3 "$root/bench/report.py" --core "$results/core.json" --pty "$results/pty.json" \

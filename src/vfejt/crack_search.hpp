@@ -16,7 +16,7 @@ namespace vfejt {
 struct SearchSettings {
     // Nats charged per letter of a key that is not from the word list (a
     // longer key fits a short text better by chance alone).
-    double penaltyPerKeyLetter = 2.0 * std::log(26.0);
+    double penaltyPerKeyLetter = 1.5 * std::log(26.0);
     // Nats charged for a key from the word list, beyond ln(list size).
     double wordKeyPenalty = 2.0;
     int perturbedSeeds = 12;         // the lengths (with language) likeliest from their seeds ...
