@@ -220,6 +220,7 @@ struct Options {
     std::vector<std::string> wordFiles;
     SearchSettings settings;
     bool anchors = true;
+    std::size_t maxN = 1000;  // cells of longer ciphertexts are left out
 };
 
 Letters sampleText(const Letters& corpus, std::size_t length, std::mt19937_64& random) {
@@ -271,6 +272,8 @@ int main(int argc, char** argv) {
             options.settings.intensifiedLengths = std::stoi(value());
         else if (arg == "--perturbed-seeds")
             options.settings.perturbedSeeds = std::stoi(value());
+        else if (arg == "--max-n")
+            options.maxN = std::stoul(value());
         else if (arg == "--no-anchors")
             options.anchors = false;
         else {
@@ -303,6 +306,9 @@ int main(int argc, char** argv) {
         for (const char* table : {"recta", "shuffled"}) {
             for (std::size_t keyLength : {2u, 3u, 5u, 7u, 10u, 15u, 20u}) {
                 for (std::size_t length : {30u, 40u, 60u, 80u, 100u, 126u, 200u}) {
+                    if (length > options.maxN) {
+                        continue;
+                    }
                     grid.push_back(Cell{language, table, length, keyLength, 0, 0, 0, 0, 0, 0, {}});
                 }
             }
@@ -397,7 +403,8 @@ int main(int argc, char** argv) {
         std::string what;
         std::vector<double> seconds;
     };
-    std::vector<Timing> timings{{"ours, word lists", {}}, {"ours, no word lists", {}}, {"anchor", {}}};
+    std::vector<Timing> timings{
+        {"ours, word lists", {}}, {"ours, no word lists", {}}, {"anchor", {}}};
     std::mt19937_64 timingRandom(options.seed + 7);
     for (int s = 0; s < options.timingSamples; ++s) {
         const Letters& corpus = corpora[s % 2 ? "en" : "hu"];
@@ -433,7 +440,8 @@ int main(int argc, char** argv) {
     for (std::size_t t = 0; t < timings.size(); ++t) {
         std::vector<double> times = timings[t].seconds;
         std::sort(times.begin(), times.end());
-        out << (t ? ", " : "") << "{\"what\": \"" << timings[t].what << "\", \"samples\": " << times.size()
+        out << (t ? ", " : "") << "{\"what\": \"" << timings[t].what
+            << "\", \"samples\": " << times.size()
             << ", \"median_seconds\": " << (times.empty() ? 0 : times[times.size() / 2])
             << ", \"p90_seconds\": " << (times.empty() ? 0 : times[times.size() * 9 / 10]) << "}";
     }

@@ -15,6 +15,8 @@ constexpr std::size_t LongestWordKey = 16;
 // Letters the word pass scores every word on: plenty for a word key, and the
 // pair sums stay within 16 bits (255 pairs * 255 < 65536).
 constexpr std::size_t WordPassLetters = 256;
+// The length of text the search effort is set for: a full line of the program.
+constexpr std::size_t EffortLetters = 126;
 
 // A small generator of its own, so that a seed gives the same search on every
 // platform and library.
@@ -423,10 +425,11 @@ public:
         });
         for (std::size_t rank = 0; rank < order.size(); ++rank) {
             LengthSearch& search = searches[order[rank]];
-            bool promising = rank < static_cast<std::size_t>(request_.settings.perturbedSeeds);
-            search =
-                searchLength(search.length, search.language,
-                             promising ? request_.settings.perturbationsPerLength : 0, search.key);
+            bool promising =
+                rank < static_cast<std::size_t>(request_.settings.perturbedSeeds * effort_);
+            search = searchLength(
+                search.length, search.language,
+                promising ? request_.settings.perturbationsPerLength * effort_ : 0, search.key);
         }
         std::iota(order.begin(), order.end(), 0);
         std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -437,7 +440,7 @@ public:
         for (std::size_t rank = 0; rank < intensified; ++rank) {
             LengthSearch& search = searches[order[rank]];
             search = searchLength(search.length, search.language,
-                                  request_.settings.intensifiedPerturbations, search.key);
+                                  request_.settings.intensifiedPerturbations * effort_, search.key);
         }
         for (const LengthSearch& search : searches) {
             offer(search.key, search.language, search.cost);
@@ -589,6 +592,11 @@ private:
     }
 
     const CrackRequest& request_;
+    // A short text is rescored quickly: it gets more rounds, in about the
+    // time a full line takes, since it needs them most.
+    int effort_ = std::clamp(
+        static_cast<int>(EffortLetters / std::max<std::size_t>(request_.ciphertext.size(), 1)), 1,
+        4);
     std::array<std::vector<std::uint8_t>, AllLanguages.size()> pairCosts_;
     std::vector<std::int32_t> seedTable_;
     SplitMix random_;
