@@ -4,6 +4,7 @@
     python3 data/language/make_models.py              # writes hu.model, en.model, fold.txt here
     python3 data/language/make_models.py --text hu held-out   # prints folded letters, one
     python3 data/language/make_models.py --text en training   #   document a line
+    python3 data/language/make_models.py --dev --out DIR      # models for tuning: see below
 
 Hungarian running text comes from libreoffice-help-hu (MPL-2.0), English from
 fortunes (BSD); see README.md beside this script. Only derived counts are
@@ -16,6 +17,10 @@ taken as its code page 437 byte (the Hungarian letters that the code page
 lacks as their nearest glyph: o and u with double acute as their circumflex
 forms, the capitals with acute as their small forms), the accented vowels
 fold to their vowels, and what is then not an ASCII letter is dropped.
+Tuning never sees the held-out part: `--dev` builds models from the training
+part less every tenth training document (`--text LANG dev` prints those), so
+that settings are tuned on text the models have not seen either.
+
 fold.txt lists every code point of the Basic Multilingual Plane that yields a
 letter, so that a test holds this fold against the program's.
 """
@@ -180,9 +185,18 @@ DOCUMENTS = {"hu": hungarian_documents, "en": english_documents}
 
 
 def split_documents(language, part):
+    """held-out: every tenth document; training: the others. For tuning without
+    touching the held-out part, training splits again: dev is every tenth
+    training document, dev-training the rest."""
+    training = 0
     for index, document in enumerate(DOCUMENTS[language]()):
-        held_out = index % HELD_OUT_EVERY == HELD_OUT_EVERY - 1
-        if document and held_out == (part == "held-out"):
+        if index % HELD_OUT_EVERY == HELD_OUT_EVERY - 1:
+            if part == "held-out" and document:
+                yield document
+            continue
+        dev = training % HELD_OUT_EVERY == HELD_OUT_EVERY - 1
+        training += 1
+        if document and (part == "training" or (part == "dev") == dev and part in ("dev", "dev-training")):
             yield document
 
 
@@ -261,16 +275,18 @@ def main():
     parser.add_argument("--text", nargs=2, metavar=("LANG", "PART"),
                         help="print the folded letters of LANG (hu|en), PART training|held-out")
     parser.add_argument("--out", default=os.path.dirname(os.path.abspath(__file__)))
+    parser.add_argument("--dev", action="store_true",
+                        help="build the models from dev-training only (for tuning on dev)")
     args = parser.parse_args()
     if args.text:
         language, part = args.text
-        if language not in DOCUMENTS or part not in ("training", "held-out"):
-            parser.error("--text takes hu|en and training|held-out")
+        if language not in DOCUMENTS or part not in ("training", "held-out", "dev", "dev-training"):
+            parser.error("--text takes hu|en and training|held-out|dev|dev-training")
         for document in split_documents(language, part):
             sys.stdout.write(document + "\n")
         return
     for language in ("hu", "en"):
-        letters, models = build_model(split_documents(language, "training"))
+        letters, models = build_model(split_documents(language, "dev-training" if args.dev else "training"))
         write_model(os.path.join(args.out, f"{language}.model"), letters, models)
         print(f"{language}: {sum(letters)} training letters", file=sys.stderr)
     write_fold(os.path.join(args.out, "fold.txt"))
