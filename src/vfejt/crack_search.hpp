@@ -12,7 +12,8 @@
 namespace vfejt {
 
 // How hard the search tries and how it weighs a key's length. The defaults
-// were tuned on the models' training text, never on the held-out part.
+// were tuned with models built without a dev part of the training text, on
+// that dev part (data/language/README.md); never on the held-out part.
 struct SearchSettings {
     // Nats charged per letter of a key that is not from the word list (a
     // longer key fits a short text better by chance alone).
