@@ -109,21 +109,15 @@ std::vector<Language> languagesOf(LanguageChoice choice) {
     return {AllLanguages.begin(), AllLanguages.end()};
 }
 
-CrackResult crackOne(const std::vector<std::uint8_t>& ciphertext, const CrackRequest& settings) {
+CrackResult crackOne(std::vector<std::uint8_t> ciphertext, const CrackRequest& settings) {
     CrackResult result;
     result.letters = ciphertext.size();
     CrackRequest request = settings;
     request.ciphertext = std::span(ciphertext).first(std::min(ciphertext.size(), SearchedLetters));
     result.candidates = crackCiphertext(request);
-    if (!result.candidates.empty()) {
-        result.plaintext =
-            decryptLetters(ciphertext, result.candidates.front().key, *request.columns);
-        for (std::size_t i = 1; i < result.candidates.size(); ++i) {
-            result.runnerUpTexts.push_back(
-                decryptLetters(ciphertext, result.candidates[i].key, *request.columns));
-        }
-    }
     result.warning = warningFor(ciphertext.size(), result.candidates);
+    result.ciphertext = std::move(ciphertext);
+    result.columns = settings.columns;
     return result;
 }
 
@@ -195,7 +189,7 @@ int crack(const CommandLine& line, const ColumnInverse& columns, Output& out, Ou
     for (std::size_t j = 0; j < jobs; ++j) {
         workers.emplace_back([&] {
             for (std::size_t i; (i = next++) < texts.size();) {
-                CrackResult result = crackOne(texts[i], settings);
+                CrackResult result = crackOne(std::move(texts[i]), settings);
                 std::lock_guard guard(lock);
                 results[i] = std::move(result);
                 ready.notify_all();

@@ -14,12 +14,21 @@ constexpr std::size_t LettersForWordKey = 16;
 // A runner-up this close (in nats) is nearly as likely as the best: e^3 = 20 to 1.
 constexpr double CloseScore = 3.0;
 
-void putLetters(Output& out, const std::vector<std::uint8_t>& letters,
-                std::size_t most = SIZE_MAX) {
-    for (std::size_t i = 0; i < letters.size() && i < most; ++i) {
-        putByte(out, static_cast<std::uint8_t>('A' + letters[i]));
+void putLetters(Output& out, std::span<const std::uint8_t> letters) {
+    for (std::uint8_t letter : letters) {
+        putByte(out, static_cast<std::uint8_t>('A' + letter));
     }
-    if (letters.size() > most) {
+}
+
+// The plaintext of the result's ciphertext under a key, at most `most` letters.
+void putPlaintext(Output& out, const CrackResult& result, const KeyCandidate& candidate,
+                  std::size_t most = SIZE_MAX) {
+    const auto& key = candidate.key;
+    for (std::size_t i = 0; i < result.ciphertext.size() && i < most; ++i) {
+        putByte(out, static_cast<std::uint8_t>(
+                         'A' + result.columns->plainOf[key[i % key.size()]][result.ciphertext[i]]));
+    }
+    if (result.ciphertext.size() > most) {
         put(out, "…");
     }
 }
@@ -28,14 +37,13 @@ std::string_view languageName(Language language) {
     return language == Language::Hungarian ? "Hungarian" : "English";
 }
 
-void putJsonFields(Output& out, const KeyCandidate& candidate,
-                   const std::vector<std::uint8_t>& plaintext) {
+void putJsonFields(Output& out, const CrackResult& result, const KeyCandidate& candidate) {
     put(out, "\"key\": \"");
     putLetters(out, candidate.key);
     put(out, "\", \"language\": \"");
     put(out, languageModel(candidate.language).code);
     put(out, "\", \"plaintext\": \"");
-    putLetters(out, plaintext);
+    putPlaintext(out, result, candidate);
     put(out, "\", \"score\": ");
     putDecimal(out, candidate.score, 2);
     put(out, ", \"from_word_list\": ");
@@ -77,11 +85,11 @@ void putJsonResult(Output& out, const CrackResult& result, std::optional<std::si
             "\"candidates\": []");
     } else {
         put(out, ", ");
-        putJsonFields(out, result.candidates.front(), result.plaintext);
+        putJsonFields(out, result, result.candidates.front());
         put(out, ", \"candidates\": [");
         for (std::size_t i = 1; i < result.candidates.size(); ++i) {
             put(out, i > 1 ? ", {" : "{");
-            putJsonFields(out, result.candidates[i], result.runnerUpTexts[i - 1]);
+            putJsonFields(out, result, result.candidates[i]);
             put(out, "}");
         }
         put(out, "]");
@@ -113,7 +121,7 @@ void putTextResult(Output& out, const CrackResult& result, std::optional<std::si
     put(out, "  language:  ");
     put(out, languageName(best.language));
     put(out, "\n  plaintext: ");
-    putLetters(out, result.plaintext);
+    putPlaintext(out, result, best);
     put(out, "\n  score:     ");
     putDecimal(out, best.score, 2);
     put(out, " (log-likelihood less the key's cost, in nats)\n");
@@ -133,7 +141,7 @@ void putTextResult(Output& out, const CrackResult& result, std::optional<std::si
             put(out, "  ");
             putLetters(out, runnerUp.key);
             put(out, "  ");
-            putLetters(out, result.runnerUpTexts[i - 1], 60);
+            putPlaintext(out, result, runnerUp, 60);
             put(out, "\n");
         }
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "vfejt/column_inverse.hpp"
 #include "vfejt/crack_search.hpp"
 #include "vfejt/output.hpp"
 
@@ -14,9 +15,11 @@ namespace vfejt {
 struct CrackResult {
     std::size_t letters = 0;
     std::vector<KeyCandidate> candidates;  // best first; empty: no letters
-    std::vector<std::uint8_t> plaintext;   // the whole text under the best key, 0..25
-    std::vector<std::vector<std::uint8_t>> runnerUpTexts;  // the same under each runner-up
-    std::string warning;                                   // empty: the answer can be trusted
+    // The whole ciphertext (0..25) and its table: each candidate's plaintext
+    // is decoded as it is written, so no text is kept twice.
+    std::vector<std::uint8_t> ciphertext;
+    const ColumnInverse* columns = nullptr;
+    std::string warning;  // empty: the answer can be trusted
 };
 
 // The warning for a best key found in `letters` letters: too short near and
