@@ -6,7 +6,9 @@
 //             chi-squared per column against the language's letter frequencies.
 //
 //   crack_bench --hu FILE --en FILE [--per-cell K] [--seed S] [--threads T]
-//               [--words FILE...] [--penalty NATS] [--word-penalty NATS] --out FILE.json
+//               [--words FILE...] [--timing-samples N] [--max-n N] [--no-anchors]
+//               [--penalty NATS] [--word-penalty NATS] [--perturbed-seeds N] [--perturbations N]
+//               [--intensified-lengths N] [--intensified N] --out FILE.json
 //
 // FILE holds folded letters, one document a line (data/language/make_models.py
 // --text LANG held-out). A ciphertext is solved when at least 95 % of the
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <numeric>
@@ -233,53 +236,44 @@ Letters sampleText(const Letters& corpus, std::size_t length, std::mt19937_64& r
 
 int main(int argc, char** argv) {
     Options options;
+    // Each option and what its value sets.
+    using Setter = std::function<void(const std::string&)>;
+    SearchSettings& search = options.settings;
+    const std::map<std::string, Setter> setters{
+        {"--hu", [&](const std::string& v) { options.hu = v; }},
+        {"--en", [&](const std::string& v) { options.en = v; }},
+        {"--out", [&](const std::string& v) { options.out = v; }},
+        {"--per-cell", [&](const std::string& v) { options.perCell = std::stoi(v); }},
+        {"--word-samples", [&](const std::string& v) { options.wordSamples = std::stoi(v); }},
+        {"--timing-samples", [&](const std::string& v) { options.timingSamples = std::stoi(v); }},
+        {"--threads",
+         [&](const std::string& v) { options.threads = static_cast<unsigned>(std::stoul(v)); }},
+        {"--seed", [&](const std::string& v) { options.seed = std::stoull(v); }},
+        {"--words", [&](const std::string& v) { options.wordFiles.push_back(v); }},
+        {"--max-n", [&](const std::string& v) { options.maxN = std::stoul(v); }},
+        {"--penalty", [&](const std::string& v) { search.penaltyPerKeyLetter = std::stod(v); }},
+        {"--word-penalty", [&](const std::string& v) { search.wordKeyPenalty = std::stod(v); }},
+        {"--perturbed-seeds", [&](const std::string& v) { search.perturbedSeeds = std::stoi(v); }},
+        {"--perturbations",
+         [&](const std::string& v) { search.perturbationsPerLength = std::stoi(v); }},
+        {"--intensified-lengths",
+         [&](const std::string& v) { search.intensifiedLengths = std::stoi(v); }},
+        {"--intensified",
+         [&](const std::string& v) { search.intensifiedPerturbations = std::stoi(v); }},
+    };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::cerr << "crack_bench: " << arg << " needs a value\n";
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (arg == "--hu")
-            options.hu = value();
-        else if (arg == "--en")
-            options.en = value();
-        else if (arg == "--out")
-            options.out = value();
-        else if (arg == "--per-cell")
-            options.perCell = std::stoi(value());
-        else if (arg == "--word-samples")
-            options.wordSamples = std::stoi(value());
-        else if (arg == "--timing-samples")
-            options.timingSamples = std::stoi(value());
-        else if (arg == "--threads")
-            options.threads = static_cast<unsigned>(std::stoul(value()));
-        else if (arg == "--seed")
-            options.seed = std::stoull(value());
-        else if (arg == "--words")
-            options.wordFiles.push_back(value());
-        else if (arg == "--penalty")
-            options.settings.penaltyPerKeyLetter = std::stod(value());
-        else if (arg == "--word-penalty")
-            options.settings.wordKeyPenalty = std::stod(value());
-        else if (arg == "--perturbations")
-            options.settings.perturbationsPerLength = std::stoi(value());
-        else if (arg == "--intensified")
-            options.settings.intensifiedPerturbations = std::stoi(value());
-        else if (arg == "--intensified-lengths")
-            options.settings.intensifiedLengths = std::stoi(value());
-        else if (arg == "--perturbed-seeds")
-            options.settings.perturbedSeeds = std::stoi(value());
-        else if (arg == "--max-n")
-            options.maxN = std::stoul(value());
-        else if (arg == "--no-anchors")
+        if (arg == "--no-anchors") {
             options.anchors = false;
-        else {
-            std::cerr << "crack_bench: unknown argument " << arg << "\n";
+            continue;
+        }
+        auto setter = setters.find(arg);
+        if (setter == setters.end() || i + 1 >= argc) {
+            std::cerr << "crack_bench: " << arg
+                      << (setter == setters.end() ? ": unknown" : ": needs a value") << "\n";
             return 2;
         }
+        setter->second(argv[++i]);
     }
     if (options.hu.empty() || options.en.empty()) {
         std::cerr << "crack_bench: --hu and --en are needed\n";
@@ -417,6 +411,9 @@ int main(int argc, char** argv) {
         for (std::size_t t = 0; t < timings.size(); ++t) {
             if (t == 2 && (!options.anchors || s >= options.timingSamples / 5)) {
                 continue;  // the anchor is slow: a fifth of the samples
+            }
+            if (t == 0 && words.empty()) {
+                continue;
             }
             CrackRequest request;
             request.ciphertext = cipher;
