@@ -13,7 +13,7 @@ import select
 import subprocess
 import unittest
 
-from test_vfejt import VFEJT, Workdir, shipped, vfejt
+from test_vfejt import VFEJT, Workdir, shipped, vfejt, vtabla
 from vfejt_texts import ALPHABET, folded, recta, sampled_letters
 
 HUNGARIAN = ("Reggel korán indultunk a hegyekbe, mert délutánra esőt jósoltak. Az erdei "
@@ -67,11 +67,7 @@ class CrackTest(Workdir, unittest.TestCase):
                 self.assertEqual(report.count("\n    "), 2)  # two runners-up
 
     def test_a_word_key_through_a_beaufort_table(self):
-        workdir = self.workdir()
-        table = os.path.join(workdir, "beaufort.dat")
-        with open(table, "wb") as f:
-            f.write(subprocess.run([os.path.join(os.path.dirname(VFEJT), "vtabla"), "beaufort"],
-                                   capture_output=True, check=True).stdout)
+        table = self.file_with(vtabla("beaufort"), "beaufort.dat")
         words = self.file_with("alma\ntitok/AB\nkutya\n")
         text = "Holnap délben találkozunk a hídnál."  # 28 letters: short for a random key
         cipher = vfejt("encode", "-q", "-t", table, "-k", "titok", data=text).stdout
