@@ -209,6 +209,10 @@ int crack(const CommandLine& line, const ColumnInverse& columns, Output& out, Ou
         std::optional<std::size_t> lineNumber =
             line.lines ? std::optional<std::size_t>(i + 1) : std::nullopt;
         (line.json ? putJsonResult : putTextResult)(out, result, lineNumber);
+        if (failed(out)) {
+            next = texts.size();  // nobody reads on: the workers stop after their line
+            break;
+        }
     }
     for (std::thread& worker : workers) {
         worker.join();

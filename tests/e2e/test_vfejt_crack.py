@@ -171,5 +171,14 @@ class CrackBadInputTest(Workdir, unittest.TestCase):
                 self.assertIn(stderr, run.stderr)
 
 
+    def test_an_output_that_cannot_be_written(self):
+        lines = "\n".join(recta(sampled_letters("en", 100, i), "KEY") for i in range(3)) + "\n"
+        with open("/dev/full", "wb") as full:
+            run = vfejt("crack", "-q", "--lines", "--words", os.devnull, data=lines, stdout=full)
+        self.assertEqual(run.returncode, 2)
+        self.assertEqual(run.stderr,
+                         b"vfejt: standard output: cannot be written: No space left on device\n")
+
+
 if __name__ == "__main__":
     unittest.main()
