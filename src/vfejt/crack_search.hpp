@@ -20,10 +20,10 @@ struct SearchSettings {
     double penaltyPerKeyLetter = 1.5 * std::log(26.0);
     // Nats charged for a key from the word list, beyond ln(list size).
     double wordKeyPenalty = 2.0;
-    int perturbedSeeds = 12;         // the lengths (with language) likeliest from their seeds ...
-    int perturbationsPerLength = 6;  // ... get this many climbs from a changed best key
+    int perturbedSeeds = 16;         // the lengths (with language) likeliest from their seeds ...
+    int perturbationsPerLength = 8;  // ... get this many climbs from a changed best key
     int intensifiedLengths = 4;      // the most promising lengths (with language) ...
-    int intensifiedPerturbations = 40;  // ... get this many more
+    int intensifiedPerturbations = 60;  // ... get this many more
     // Word keys decrypted and scored in full, the best under the letter-pair model.
     std::size_t wordKeysScoredInFull = 64;
 };
