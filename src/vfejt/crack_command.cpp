@@ -142,6 +142,7 @@ public:
         if (shown_) {
             put(errors_, "\r\x1b[K");
             flush(errors_);
+            shown_ = false;
         }
     }
 
@@ -197,6 +198,7 @@ int crack(const CommandLine& line, const ColumnInverse& columns, Output& out, Ou
         });
     }
     Progress progress(errors);
+    bool outToTerminal = isatty(out.fd) == 1;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         std::unique_lock guard(lock);
         while (!results[i]) {
@@ -208,7 +210,13 @@ int crack(const CommandLine& line, const ColumnInverse& columns, Output& out, Ou
         guard.unlock();
         std::optional<std::size_t> lineNumber =
             line.lines ? std::optional<std::size_t>(i + 1) : std::nullopt;
+        if (outToTerminal) {
+            progress.clear();  // a result on the terminal never lands behind the progress line
+        }
         (line.json ? putJsonResult : putTextResult)(out, result, lineNumber);
+        if (outToTerminal) {
+            flush(out);
+        }
         if (failed(out)) {
             next = texts.size();  // nobody reads on: the workers stop after their line
             break;
