@@ -22,7 +22,7 @@ inline constexpr int KeyGuessLengths = 3;
 struct LanguageFigures {
     Language language;
     double coincidence;  // of the language's text
-    double friedman;     // the key length estimate for this language
+    double friedman;     // the key length estimate for this language; 0: none
 };
 
 struct KeyGuess {

@@ -114,7 +114,12 @@ void putPeriods(Output& out, const Analysis& analysis, int columns, bool blocks)
     put(out, "\nFriedman's estimate of the key length: ");
     for (std::size_t k = 0; k < analysis.languages.size(); ++k) {
         put(out, k > 0 ? ", " : "");
-        putDecimal(out, analysis.languages[k].friedman, 1);
+        double estimate = analysis.languages[k].friedman;
+        if (estimate > 0) {
+            putDecimal(out, estimate, 1);
+        } else {
+            put(out, "none");  // the text's index is not above that of random letters
+        }
         put(out, " for ");
         put(out, nameOf(analysis.languages[k].language));
         put(out, " text");
@@ -172,11 +177,11 @@ void putKasiski(Output& out, const Analysis& analysis, int columns, bool blocks)
     if (kasiski.factorCounts.size() <= 2) {
         return;  // no factor from 2 up within the longest length
     }
-    put(out, "How many of the ");
+    put(out, "\nHow many of the ");
     putNumber(out, kasiski.distanceCount);
     put(out,
-        " distances between recurring letter triples each factor divides (chance: 1 in\n"
-        "the factor):\n");
+        " distances between recurring letter triples each factor\n"
+        "divides (chance: 1 in the factor):\n");
     std::uint64_t most = 0;
     for (std::size_t f = 2; f < kasiski.factorCounts.size(); ++f) {
         most = std::max(most, kasiski.factorCounts[f]);
@@ -349,7 +354,11 @@ void putJsonReport(Output& out, const Analysis& analysis) {
         put(out, ",\"index_of_coincidence\":");
         putJsonDecimal(out, analysis.languages[k].coincidence);
         put(out, ",\"friedman_key_length\":");
-        putJsonDecimal(out, analysis.languages[k].friedman);
+        if (analysis.languages[k].friedman > 0) {
+            putJsonDecimal(out, analysis.languages[k].friedman);
+        } else {
+            put(out, "null");
+        }
         put(out, "}");
     }
     put(out, "],\"random_index_of_coincidence\":");

@@ -27,7 +27,8 @@ inline constexpr double RandomCoincidence = 1.0 / vigenere::LetterCount;
 
 // Friedman's estimate of the key length of a periodic cipher, for a text of
 // `letters` letters with index `coincidence`, when the plaintext's language
-// has index `languageCoincidence`.
+// has index `languageCoincidence`; 0 when there is none (fewer than two
+// letters, or an index so low that no key length explains it).
 double friedmanEstimate(double coincidence, std::uint64_t letters, double languageCoincidence);
 
 // The letter counts of every column for every key length 1 to `maxLength`, as

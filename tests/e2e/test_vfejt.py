@@ -238,6 +238,22 @@ class AnalyzeTest(Workdir, unittest.TestCase):
         self.assertEqual(repeat, {"letters": "QXJZWV", "positions": [11, 46, 88],
                                   "distances": [35, 42], "shared_factors": [7]})
 
+    def test_a_text_flatter_than_random_has_no_friedman_estimate(self):
+        # Every letter once: the index is 0, below random letters', so no key length fits.
+        figures = self.analysis(ALPHABET * 1)
+        self.assertEqual([e["friedman_key_length"] for e in figures["languages"]], [None, None])
+        report = vfejt("analyze", "-q", data=ALPHABET).stdout.decode()
+        self.assertIn("key length: none for Hungarian text, none for English text\n", report)
+
+    def test_the_kasiski_chart_has_a_heading_of_its_own_within_80_columns(self):
+        text = recta(self.texts["en"][:2000], "KUT")
+        report = vfejt("analyze", "-q", data=text).stdout.decode()
+        heading = re.search(r"\n\n(How many of the \d+ distances [^\n]*)\n([^\n]*factor\):)\n",
+                            report)
+        self.assertIsNotNone(heading, report)
+        self.assertLessEqual(max(len(row) for row in heading.groups()), 80)
+        self.assertTrue(heading.group(2).startswith("divides"), heading.groups())
+
     def test_the_text_report_on_a_terminal_and_off_it(self):
         text = recta(self.texts["hu"][:3000], "TITKOSX")
         path = self.file_with(text)
