@@ -14,6 +14,11 @@ constexpr std::size_t LettersForWordKey = 16;
 // A runner-up this close (in nats) is nearly as likely as the best: e^3 = 20 to 1.
 constexpr double CloseScore = 3.0;
 
+// "1 letter", "12 letters".
+std::string lettersCounted(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " letter" : " letters");
+}
+
 void putLetters(Output& out, std::span<const std::uint8_t> letters) {
     for (std::uint8_t letter : letters) {
         putByte(out, static_cast<std::uint8_t>('A' + letter));
@@ -60,9 +65,9 @@ std::string warningFor(std::size_t letters, const std::vector<KeyCandidate>& can
     std::size_t needed =
         best.fromWordList ? LettersForWordKey : LettersPerKeyLetter * best.key.size();
     if (letters < needed) {
-        return "too short for a sure answer: " + std::to_string(letters) +
-               " letters for a key of " + std::to_string(best.key.size()) + " letters (about " +
-               std::to_string(needed) + " are needed); a runner-up may be the key";
+        return "too short for a sure answer: " + lettersCounted(letters) + " for a key of " +
+               lettersCounted(best.key.size()) + " (about " + std::to_string(needed) +
+               " are needed); a runner-up may be the key";
     }
     if (candidates.size() > 1 && best.score - candidates[1].score < CloseScore) {
         return "a runner-up is nearly as likely: the answer is uncertain";
@@ -108,8 +113,8 @@ void putTextResult(Output& out, const CrackResult& result, std::optional<std::si
         putNumber(out, *line);
         put(out, ": ");
     }
-    putNumber(out, result.letters);
-    put(out, " letters\n");
+    put(out, lettersCounted(result.letters));
+    put(out, "\n");
     if (result.candidates.empty()) {
         put(out, "  no letters: nothing to crack\n");
         return;

@@ -213,6 +213,10 @@ TEST(Crack, WarningsOnUncertainAnswers) {
     best.fromWordList = true;
     EXPECT_EQ(warningFor(20, {best, far}), "");
     EXPECT_EQ(warningFor(0, {}), "no letters");
+    KeyCandidate single{{4}, Language::English, -7, -9, false};
+    EXPECT_EQ(warningFor(1, {single}),
+              "too short for a sure answer: 1 letter for a key of 1 letter (about 8 are "
+              "needed); a runner-up may be the key");
 }
 
 }  // namespace
