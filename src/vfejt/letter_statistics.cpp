@@ -107,22 +107,29 @@ void PeriodTally::fold(Residues& residues) {
 
 void PeriodTally::add(std::span<const std::uint8_t> letterIndices) {
     for (Residues& residues : residues_) {
-        // A cell gets one letter in `modulus` at most: with fewer letters than
-        // this since the fold, none can pass the counter's range.
-        std::uint64_t room =
-            std::uint64_t{UINT16_MAX} * static_cast<std::uint64_t>(residues.modulus);
-        if (residues.lettersSinceFold + letterIndices.size() > room) {
-            fold(residues);
+        // A cell gets one letter in `modulus` at most: with no more letters
+        // than this since the fold, none can pass the counter's range. A
+        // batch larger than that is counted in parts.
+        const std::size_t room =
+            std::size_t{UINT16_MAX} * static_cast<std::size_t>(residues.modulus);
+        std::span<const std::uint8_t> rest = letterIndices;
+        while (!rest.empty()) {
+            if (residues.lettersSinceFold == room) {
+                fold(residues);
+            }
+            std::span<const std::uint8_t> part =
+                rest.first(std::min<std::size_t>(rest.size(), room - residues.lettersSinceFold));
+            rest = rest.subspan(part.size());
+            residues.lettersSinceFold += part.size();
+            std::uint16_t* counts = residues.recent.data();
+            const std::size_t last = static_cast<std::size_t>(residues.modulus - 1) * LetterCount;
+            std::size_t row = static_cast<std::size_t>(residues.position) * LetterCount;
+            for (std::uint8_t letter : part) {
+                ++counts[row + letter];
+                row = row == last ? 0 : row + LetterCount;
+            }
+            residues.position = static_cast<int>(row / LetterCount);
         }
-        residues.lettersSinceFold += letterIndices.size();
-        std::uint16_t* counts = residues.recent.data();
-        const std::size_t last = static_cast<std::size_t>(residues.modulus - 1) * LetterCount;
-        std::size_t row = static_cast<std::size_t>(residues.position) * LetterCount;
-        for (std::uint8_t letter : letterIndices) {
-            ++counts[row + letter];
-            row = row == last ? 0 : row + LetterCount;
-        }
-        residues.position = static_cast<int>(row / LetterCount);
     }
 }
 

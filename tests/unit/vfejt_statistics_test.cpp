@@ -36,18 +36,24 @@ TEST(VfejtStatistics, PeriodTallyColumnsAreTheColumns) {
     struct Size {
         int maxLength;
         std::size_t letters;
+        std::size_t batch;
+        unsigned otherOneIn;  // a letter other than A one time in this many; 0: never
     };
-    for (Size size : {Size{2, 300007}, Size{20, 20011}, Size{100, 20011}}) {
+    // A batch of a whole read block of A holds more letters than a small
+    // counter takes when the only modulus is 1.
+    for (Size size : {Size{2, 300007, 16384, 4}, Size{20, 20011, 16384, 4},
+                      Size{100, 20011, 16384, 4}, Size{1, 200003, 65536, 0}}) {
         std::mt19937 random(9);
         std::vector<std::uint8_t> letters(size.letters);
         for (std::uint8_t& letter : letters) {
             // Mostly A: the counters of A fill first.
-            letter = static_cast<std::uint8_t>(random() % 4 == 0 ? random() % 26 : 0);
+            bool other = size.otherOneIn != 0 && random() % size.otherOneIn == 0;
+            letter = static_cast<std::uint8_t>(other ? random() % 26 : 0);
         }
         PeriodTally tally(size.maxLength);
         std::span<const std::uint8_t> all(letters);
-        for (std::size_t at = 0; at < all.size(); at += 16384) {  // in batches, as they come
-            tally.add(all.subspan(at, std::min<std::size_t>(16384, all.size() - at)));
+        for (std::size_t at = 0; at < all.size(); at += size.batch) {  // as they come
+            tally.add(all.subspan(at, std::min(size.batch, all.size() - at)));
         }
         for (int length = 1; length <= size.maxLength; ++length) {
             for (int column = 0; column < length; ++column) {
