@@ -1,5 +1,6 @@
 #include "vfejt/crack_command.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,10 +9,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
+#include "posix/owned_descriptor.hpp"
 #include "vfejt/crack_report.hpp"
 #include "vfejt/crack_search.hpp"
 #include "vfejt/input_files.hpp"
@@ -73,24 +75,52 @@ private:
     std::vector<std::vector<std::uint8_t>> texts_;
 };
 
+// The whole of a word list; the error number when it cannot be read (0: read).
+int readWordList(std::string_view name, std::string& text) {
+    vigenere::OwnedDescriptor file(::open(std::string(name).c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) {
+        return errno;
+    }
+    std::array<char, 1 << 16> block{};
+    for (;;) {
+        ssize_t got = ::read(file.get(), block.data(), block.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return errno;
+        }
+        if (got == 0) {
+            return 0;
+        }
+        text.append(block.data(), static_cast<std::size_t>(got));
+    }
+}
+
+void addWordList(WordKeys& words, std::string text) {
+    std::istringstream list(std::move(text));
+    addWordKeys(words, list);
+}
+
 // False (reported) when a named list cannot be read.
 bool loadWordLists(const CommandLine& line, WordKeys& words, Output& errors) {
     for (std::string_view name : line.wordLists) {
-        std::ifstream list{std::string(name)};
-        if (!list) {
+        std::string text;
+        if (int error = readWordList(name, text); error != 0) {
             put(errors, "vfejt: ");
-            put(errors, name);
+            putFileName(errors, name);
             put(errors, ": the word list cannot be read: ");
-            put(errors, std::strerror(errno));
+            put(errors, std::strerror(error));
             put(errors, "\n");
             return false;
         }
-        addWordKeys(words, list);
+        addWordList(words, std::move(text));
     }
     if (line.wordLists.empty()) {
         for (std::string_view name : SystemWordLists) {
-            if (std::ifstream list{std::string(name)}) {
-                addWordKeys(words, list);
+            std::string text;
+            if (readWordList(name, text) == 0) {
+                addWordList(words, std::move(text));
             }
         }
     }

@@ -158,6 +158,11 @@ class CrackBadInputTest(Workdir, unittest.TestCase):
             ([malformed], "", 1, b"key:       LEMON\n", b": line 1, byte 1: not UTF-8"),
             (["--words", "/nonexistent/words"], "abc", 2, b"",
              b"vfejt: /nonexistent/words: the word list cannot be read"),
+            # A directory is told, not thrown; a name is quoted as every other file's.
+            (["--words", os.path.dirname(undecodable)], "abc", 2, b"",
+             b": the word list cannot be read: Is a directory\n"),
+            (["--words", "no\x1b[7mpe"], "abc", 2, b"",
+             b"vfejt: 'no'$'\\033''[7mpe': the word list cannot be read"),
             (["--lang", "de"], "abc", 2, b"", b"hu, en or auto is needed after: --lang"),
             (["--jobs", "0"], "abc", 2, b"", b"not a number in range for: --jobs"),
             (["--top", "x"], "abc", 2, b"", b"not a number in range for: --top"),
