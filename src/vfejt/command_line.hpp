@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -31,7 +32,7 @@ struct CommandLine {
 
     std::string_view key;
     bool haveKey = false;
-    std::string_view table;  // empty: the table is chosen as the program does
+    std::optional<std::string_view> table;  // none: the table is chosen as the program does
     bool quiet = false;
     bool lines = false;  // every line its own message
     int group = 0;       // letters per group; 0: no groups

@@ -24,9 +24,9 @@ ChosenTable load(std::string_view name) {
 
 }  // namespace
 
-ChosenTable chooseTable(std::string_view name) {
-    if (!name.empty()) {
-        return load(name);
+ChosenTable chooseTable(std::optional<std::string_view> name) {
+    if (name) {
+        return load(*name);
     }
     ChosenTable chosen = load(vigenere::TableFileName);
     if (chosen.code == vigenere::FileNotFound &&

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "cipher/file_error_codes.hpp"
@@ -17,10 +18,11 @@ struct ChosenTable {
     bool notRegularFile = false;  // the open found a name that is no regular file
 };
 
-// The named file, loaded by the program's own loader. Without a name: the
-// program's vtabla.dat in the current directory where there is one, else the
-// tabula recta.
-ChosenTable chooseTable(std::string_view name);
+// The named file, loaded by the program's own loader (an empty name is a file
+// that cannot be found, not the default). Without a name: the program's
+// vtabla.dat in the current directory where there is one, else the tabula
+// recta.
+ChosenTable chooseTable(std::optional<std::string_view> name);
 
 // "vfejt: FILE: cannot be read: code 2: file not found (when opening it)" and
 // a line end, with the code the program itself would stop with.

@@ -343,6 +343,9 @@ class BadInputTest(Workdir, unittest.TestCase):
              b"(when opening it)\n"),
             (["encode", "-k", "x", "-t", directory], "a", 2, b"",
              b"code 5: access denied (when opening it: it is not a regular file)\n"),
+            # An empty name (an unset variable) is a table that is not there, not the default.
+            (["encode", "-k", "x", "-t", ""], "a", 2, b"",
+             b"vfejt: '': cannot be read as a table: code 2: file not found"),
             (["frobnicate"], "", 2, b"", b"unknown command: frobnicate\nusage:"),
             (["encode", "-k", "x", "--json"], "", 2, b"", b"unknown option: --json"),
             (["encode", "-k", "x", "--group", "0"], "", 2, b"", b"not a number in range for"),
