@@ -173,6 +173,8 @@ bool apply(CommandLine& line, const OptionRule& rule, std::string_view value) {
             std::optional<int> number = numberIn(value, range.low, range.high);
             if (!number) {
                 line.parse = Parse::badNumber;
+                line.low = range.low;
+                line.high = range.high;
                 return false;
             }
             line.*range.field = *number;

@@ -29,6 +29,7 @@ struct CommandLine {
     Parse parse = Parse::missingCommand;
     Command command = Command::none;
     std::string_view word;  // what a usage error is about
+    int low = 0, high = 0;  // badNumber: the range the value must lie in
 
     std::string_view key;
     bool haveKey = false;

@@ -1,5 +1,7 @@
 #include "vfejt/commands.hpp"
 
+#include <string>
+
 #include "cipher/column_census.hpp"
 #include "cipher/invert_table.hpp"
 #include "vfejt/analyze_command.hpp"
@@ -116,8 +118,11 @@ int runCommandLine(const CommandLine& line, Output& out, Output& errors) {
             return usageError(errors, "unknown option", line.word);
         case Parse::missingValue:
             return usageError(errors, "a value is needed after", line.word);
-        case Parse::badNumber:
-            return usageError(errors, "not a number in range for", line.word);
+        case Parse::badNumber: {
+            std::string word(line.word);
+            word += " (" + std::to_string(line.low) + " to " + std::to_string(line.high) + ")";
+            return usageError(errors, "not a number in range for", word);
+        }
         case Parse::missingKey:
             return usageError(errors, "a key is needed (-k KEY)");
         case Parse::badLanguage:

@@ -348,7 +348,8 @@ class BadInputTest(Workdir, unittest.TestCase):
              b"vfejt: '': cannot be read as a table: code 2: file not found"),
             (["frobnicate"], "", 2, b"", b"unknown command: frobnicate\nusage:"),
             (["encode", "-k", "x", "--json"], "", 2, b"", b"unknown option: --json"),
-            (["encode", "-k", "x", "--group", "0"], "", 2, b"", b"not a number in range for"),
+            (["encode", "-k", "x", "--group", "0"], "", 2, b"",
+             b"not a number in range for: --group (1 to 1000)\n"),
             (["analyze", "--max-length"], "", 2, b"", b"a value is needed after: --max-length"),
             ([], "", 2, b"", b"no command given"),
         ]
