@@ -15,7 +15,8 @@ using vigenere::LetterCount;
 constexpr std::size_t ListedRepeats = 12;
 constexpr std::size_t JsonRepeats = 100;
 constexpr std::size_t ListedPositions = 6;
-constexpr int NarrowestBar = 10;
+// Narrow enough that a marked row of the key length chart fits 40 columns.
+constexpr int NarrowestBar = 5;
 // Longer repeats show their start and their length (the JSON object has all).
 constexpr std::size_t ShownRepeatLetters = 20;
 

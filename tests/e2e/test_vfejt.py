@@ -264,7 +264,7 @@ class AnalyzeTest(Workdir, unittest.TestCase):
         self.assertRegex(report, r"\n +7  0\.0\d+ #+ <- likely key length\n")
         self.assertRegex(report, r"\n +14  0\.0\d+ #+ <- a multiple of 7\n")
         self.assertIn("Hungarian TITKOSX", report)
-        for columns in (60, 132):
+        for columns in (40, 60, 132):
             with self.subTest(columns=columns):
                 run = PtyRun(self.workdir(), cols=columns, program=VFEJT,
                              arguments=("analyze", "-q", path), stdout_is_terminal=True)
