@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -30,10 +31,46 @@ constexpr std::array<std::string_view, 2> SystemWordLists = {"/usr/share/hunspel
 // nothing more about the key, and the time would grow with the text.
 constexpr std::size_t SearchedLetters = 2000;
 
-// Gathers the letters (0..25): all of them, or each line's apart.
+// The texts to crack, as the input gives them, and their results: workers
+// take texts as they come, and results go out in input order as soon as each
+// one's predecessors are out, so that a line is answered while later ones
+// are still being read.
+struct CrackQueue {
+    static constexpr std::size_t ReadAhead = 4096;  // texts read but not yet taken
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::vector<std::uint8_t>> texts;  // moved out when taken
+    std::deque<std::optional<CrackResult>> results;
+    std::size_t next = 0;           // the first text no worker has taken
+    bool inputEnded = false;        // no more texts will come
+    std::atomic<bool> stop{false};  // nobody reads the output any more
+
+    // Waits while many texts are read ahead of the workers, so that a fast
+    // input does not pile up in memory.
+    void push(std::vector<std::uint8_t> text) {
+        {
+            std::unique_lock guard(lock);
+            changed.wait(guard, [&] { return stop || texts.size() - next < ReadAhead; });
+            texts.push_back(std::move(text));
+            results.emplace_back();
+        }
+        changed.notify_all();
+    }
+    void endInput() {
+        {
+            std::lock_guard guard(lock);
+            inputEnded = true;
+        }
+        changed.notify_all();
+    }
+};
+
+// Gathers the letters (0..25): all of them as one text at the end, or each
+// line's as soon as the line ends.
 class CiphertextSink final : public TextSink {
 public:
-    explicit CiphertextSink(bool eachLine) : eachLine_(eachLine) {}
+    CiphertextSink(bool eachLine, CrackQueue& queue) : eachLine_(eachLine), queue_(queue) {}
 
     void take(Utf8Letters& text, std::span<const std::uint8_t> bytes) override {
         feedText(
@@ -53,26 +90,22 @@ public:
             endLine();
         }
     }
-    bool stopped() const override { return false; }
+    bool stopped() const override { return queue_.stop; }
 
-    std::vector<std::vector<std::uint8_t>> finish() {
-        if (!eachLine_) {
-            texts_.push_back(std::move(current_));
-        }
-        return std::move(texts_);
-    }
+    // The whole text, without --lines; empty with it.
+    std::vector<std::uint8_t> finish() { return std::move(current_); }
 
 private:
     void endLine() {
-        texts_.push_back(std::move(current_));
+        queue_.push(std::move(current_));
         current_.clear();
         lineOpen_ = false;
     }
 
     bool eachLine_;
+    CrackQueue& queue_;
     bool lineOpen_ = false;
     std::vector<std::uint8_t> current_;
-    std::vector<std::vector<std::uint8_t>> texts_;
 };
 
 // The whole of a word list; the error number when it cannot be read (0: read).
@@ -183,6 +216,64 @@ private:
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
+// Writes the results in input order as they come, until the input has ended
+// and every result is out, or the output fails.
+void writeResults(const CommandLine& line, CrackQueue& queue, Output& out, Output& errors) {
+    Progress progress(errors);
+    bool outToTerminal = isatty(out.fd) == 1;
+    for (std::size_t i = 0;; ++i) {
+        std::unique_lock guard(queue.lock);
+        while (!(i < queue.results.size() && queue.results[i]) &&
+               !(queue.inputEnded && i == queue.results.size())) {
+            queue.changed.wait_for(guard, std::chrono::milliseconds(200));
+            progress.update(i, queue.results.size());
+        }
+        if (i == queue.results.size()) {
+            break;
+        }
+        CrackResult result = std::move(*queue.results[i]);
+        queue.results[i].reset();
+        guard.unlock();
+        std::optional<std::size_t> lineNumber =
+            line.lines ? std::optional<std::size_t>(i + 1) : std::nullopt;
+        if (outToTerminal) {
+            progress.clear();  // a result on the terminal never lands behind the progress line
+        }
+        (line.json ? putJsonResult : putTextResult)(out, result, lineNumber);
+        if (outToTerminal || line.lines) {
+            flush(out);  // each line's answer as soon as it is known
+        }
+        if (failed(out)) {
+            queue.stop = true;  // nobody reads on: the input and the workers stop
+            queue.changed.notify_all();
+            break;
+        }
+    }
+    progress.clear();
+}
+
+// Cracks texts as they come until the input has ended or the output failed.
+void crackTexts(CrackQueue& queue, const CrackRequest& settings) {
+    for (;;) {
+        std::unique_lock guard(queue.lock);
+        queue.changed.wait(guard, [&] {
+            return queue.stop || queue.next < queue.texts.size() || queue.inputEnded;
+        });
+        if (queue.stop || queue.next == queue.texts.size()) {
+            return;  // stopped, or the input ended with every text taken
+        }
+        std::size_t i = queue.next++;
+        std::vector<std::uint8_t> text = std::move(queue.texts[i]);
+        guard.unlock();
+        queue.changed.notify_all();  // room for the reader
+        CrackResult result = crackOne(std::move(text), settings);
+        guard.lock();
+        queue.results[i] = std::move(result);
+        guard.unlock();
+        queue.changed.notify_all();
+    }
+}
+
 }  // namespace
 
 int crack(const CommandLine& line, const ColumnInverse& columns, Output& out, Output& errors) {
@@ -190,15 +281,6 @@ int crack(const CommandLine& line, const ColumnInverse& columns, Output& out, Ou
     if (!loadWordLists(line, words, errors)) {
         return StatusTrouble;
     }
-    CiphertextSink sink(line.lines);
-    int status = readInputs(line.files, sink, errors);
-    std::vector<std::vector<std::uint8_t>> texts = sink.finish();
-    if (!line.lines && texts.front().empty()) {
-        put(errors,
-            "vfejt: the input has no letters (A to Z, or an accented vowel): nothing to crack\n");
-        return finishOutput(out, errors, std::max(status, StatusMalformed));
-    }
-
     CrackRequest settings;
     settings.columns = &columns;
     settings.languages = languagesOf(line.language);
@@ -207,55 +289,34 @@ int crack(const CommandLine& line, const ColumnInverse& columns, Output& out, Ou
     settings.seed = static_cast<std::uint64_t>(line.seed);
     settings.words = words.empty() ? nullptr : &words;
 
-    // Workers take the texts in turn; results are written in input order as
-    // soon as each one's predecessors are out.
-    std::vector<std::optional<CrackResult>> results(texts.size());
-    std::atomic<std::size_t> next{0};
-    std::mutex lock;
-    std::condition_variable ready;
+    CrackQueue queue;
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    std::size_t jobs = std::min<std::size_t>(
-        texts.size(), line.jobs > 0 ? static_cast<std::size_t>(line.jobs) : cores);
+    std::size_t jobs = !line.lines     ? 1
+                       : line.jobs > 0 ? static_cast<std::size_t>(line.jobs)
+                                       : std::size_t{cores};
     std::vector<std::thread> workers;
     for (std::size_t j = 0; j < jobs; ++j) {
-        workers.emplace_back([&] {
-            for (std::size_t i; (i = next++) < texts.size();) {
-                CrackResult result = crackOne(std::move(texts[i]), settings);
-                std::lock_guard guard(lock);
-                results[i] = std::move(result);
-                ready.notify_all();
-            }
-        });
+        workers.emplace_back([&] { crackTexts(queue, settings); });
     }
-    Progress progress(errors);
-    bool outToTerminal = isatty(out.fd) == 1;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        std::unique_lock guard(lock);
-        while (!results[i]) {
-            ready.wait_for(guard, std::chrono::milliseconds(200));
-            progress.update(i, texts.size());
-        }
-        CrackResult result = std::move(*results[i]);
-        results[i].reset();
-        guard.unlock();
-        std::optional<std::size_t> lineNumber =
-            line.lines ? std::optional<std::size_t>(i + 1) : std::nullopt;
-        if (outToTerminal) {
-            progress.clear();  // a result on the terminal never lands behind the progress line
-        }
-        (line.json ? putJsonResult : putTextResult)(out, result, lineNumber);
-        if (outToTerminal) {
-            flush(out);
-        }
-        if (failed(out)) {
-            next = texts.size();  // nobody reads on: the workers stop after their line
-            break;
-        }
+    std::thread writer([&] { writeResults(line, queue, out, errors); });
+
+    CiphertextSink sink(line.lines, queue);
+    int status = readInputs(line.files, sink, errors);
+    std::vector<std::uint8_t> whole = sink.finish();
+    bool nothing = !line.lines && whole.empty();
+    if (!line.lines && !nothing) {
+        queue.push(std::move(whole));
     }
+    queue.endInput();
+    writer.join();
     for (std::thread& worker : workers) {
         worker.join();
     }
-    progress.clear();
+    if (nothing) {
+        put(errors,
+            "vfejt: the input has no letters (A to Z, or an accented vowel): nothing to crack\n");
+        status = std::max(status, StatusMalformed);
+    }
     return finishOutput(out, errors, status);
 }
 

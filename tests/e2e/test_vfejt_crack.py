@@ -118,6 +118,29 @@ class CrackTest(Workdir, unittest.TestCase):
             outputs.append(run.stdout)
         self.assertEqual(outputs[0], outputs[1])
 
+    def test_each_line_is_answered_before_the_input_ends(self):
+        cipher = recta(folded(ENGLISH), "LEMON")
+        run = subprocess.Popen([VFEJT, "crack", "-q", "--lines", "--json", "--words", os.devnull],
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, start_new_session=True)
+        self.addCleanup(run.wait, 120)
+        self.addCleanup(run.stderr.close)
+        self.addCleanup(run.stdout.close)
+        self.addCleanup(run.stdin.close)
+        run.stdin.write(cipher.encode() + b"\n")
+        run.stdin.flush()
+        # The input stays open: the answer to its first line must come anyway.
+        seen = b""
+        while b"\n" not in seen:
+            ready, _, _ = select.select([run.stdout], [], [], 120)
+            self.assertTrue(ready, "no answer while the input is open")
+            piece = os.read(run.stdout.fileno(), 4096)
+            self.assertTrue(piece, "the output ended")
+            seen += piece
+        self.assertEqual((json.loads(seen)["line"], json.loads(seen)["key"]), (1, "LEMON"))
+        run.stdin.close()
+        self.assertEqual(run.wait(timeout=120), 0)
+
     def test_a_progress_line_on_a_terminal_standard_error(self):
         lines = [recta(sampled_letters("en", 200, 100 + i), "KEYWORDS") for i in range(400)]
         path = self.file_with("\n".join(lines) + "\n")
