@@ -40,8 +40,12 @@ struct CrackQueue {
 
     std::mutex lock;
     std::condition_variable changed;
-    std::deque<std::vector<std::uint8_t>> texts;  // moved out when taken
-    std::deque<std::optional<CrackResult>> results;
+    struct Entry {
+        std::vector<std::uint8_t> text;  // moved out when taken
+        std::optional<CrackResult> result;
+    };
+    std::deque<Entry> entries;      // from text `written` on: what is written leaves
+    std::size_t written = 0;        // texts whose results are out
     std::size_t next = 0;           // the first text no worker has taken
     bool inputEnded = false;        // no more texts will come
     std::atomic<bool> stop{false};  // nobody reads the output any more
@@ -51,12 +55,13 @@ struct CrackQueue {
     void push(std::vector<std::uint8_t> text) {
         {
             std::unique_lock guard(lock);
-            changed.wait(guard, [&] { return stop || texts.size() - next < ReadAhead; });
-            texts.push_back(std::move(text));
-            results.emplace_back();
+            changed.wait(guard, [&] { return stop || read() - next < ReadAhead; });
+            entries.push_back({std::move(text), std::nullopt});
         }
         changed.notify_all();
     }
+    std::size_t read() const { return written + entries.size(); }  // under the lock
+
     void endInput() {
         {
             std::lock_guard guard(lock);
@@ -221,18 +226,19 @@ private:
 void writeResults(const CommandLine& line, CrackQueue& queue, Output& out, Output& errors) {
     Progress progress(errors);
     bool outToTerminal = isatty(out.fd) == 1;
-    for (std::size_t i = 0;; ++i) {
+    for (;;) {
         std::unique_lock guard(queue.lock);
-        while (!(i < queue.results.size() && queue.results[i]) &&
-               !(queue.inputEnded && i == queue.results.size())) {
+        while (!(!queue.entries.empty() && queue.entries.front().result) &&
+               !(queue.inputEnded && queue.entries.empty())) {
             queue.changed.wait_for(guard, std::chrono::milliseconds(200));
-            progress.update(i, queue.results.size());
+            progress.update(queue.written, queue.read());
         }
-        if (i == queue.results.size()) {
+        if (queue.entries.empty()) {
             break;
         }
-        CrackResult result = std::move(*queue.results[i]);
-        queue.results[i].reset();
+        CrackResult result = std::move(*queue.entries.front().result);
+        queue.entries.pop_front();
+        std::size_t i = queue.written++;
         guard.unlock();
         std::optional<std::size_t> lineNumber =
             line.lines ? std::optional<std::size_t>(i + 1) : std::nullopt;
@@ -256,19 +262,18 @@ void writeResults(const CommandLine& line, CrackQueue& queue, Output& out, Outpu
 void crackTexts(CrackQueue& queue, const CrackRequest& settings) {
     for (;;) {
         std::unique_lock guard(queue.lock);
-        queue.changed.wait(guard, [&] {
-            return queue.stop || queue.next < queue.texts.size() || queue.inputEnded;
-        });
-        if (queue.stop || queue.next == queue.texts.size()) {
+        queue.changed.wait(
+            guard, [&] { return queue.stop || queue.next < queue.read() || queue.inputEnded; });
+        if (queue.stop || queue.next == queue.read()) {
             return;  // stopped, or the input ended with every text taken
         }
         std::size_t i = queue.next++;
-        std::vector<std::uint8_t> text = std::move(queue.texts[i]);
+        std::vector<std::uint8_t> text = std::move(queue.entries[i - queue.written].text);
         guard.unlock();
         queue.changed.notify_all();  // room for the reader
         CrackResult result = crackOne(std::move(text), settings);
         guard.lock();
-        queue.results[i] = std::move(result);
+        queue.entries[i - queue.written].result = std::move(result);
         guard.unlock();
         queue.changed.notify_all();
     }
