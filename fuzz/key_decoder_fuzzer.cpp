@@ -357,8 +357,9 @@ public:
     int screenWidth() override { return 80; }
     int screenRows() override { return 25; }
     bool inputPending() override { return next_ < input_.size(); }
-    bool breakRequested() override { return false; }
+    bool breakPending() override { return false; }
     void discardTypedAhead() override {}
+    void stopReadingAhead() override {}
 
     std::size_t reads = 0;
 

@@ -272,8 +272,9 @@ public:
         return byte != ResizeCommand && byte != ResizeNoticeCommand && byte != BreakCommand &&
                byte != ResumeCommand && byte != TimeoutCommand;
     }
-    bool breakRequested() override { return breakKey_; }
+    bool breakPending() override { return breakKey_; }
     void discardTypedAhead() override {}
+    void stopReadingAhead() override {}
 
     // A line starts on a fresh model at the width of the moment: a resize
     // between two lines leaves no row drawn at another width.

@@ -1,5 +1,7 @@
 #include "app/console.hpp"
 
+#include "app/dialogue_texts.hpp"
+#include "app/exit_status.hpp"
 #include "app/process_signals.hpp"
 #include "text/control_bytes.hpp"
 
@@ -7,22 +9,22 @@ namespace vigenere {
 
 namespace {
 
-constexpr int BreakStatus = 255;
-constexpr int LostTerminalStatus = 255;
+constexpr std::uint8_t LineEnd[] = {ControlByte::CarriageReturn, ControlByte::LineFeed};
 
 [[noreturn]] void endOnBreak(Console& console) {
     clearBreakRequest();
     console.terminal->discardTypedAhead();
     OutputBuffer out;
-    const std::uint8_t caret[] = {'^', 'C', ControlByte::CarriageReturn, ControlByte::LineFeed};
-    appendText(out, console.cursor, effectiveWidth(console.terminal->screenWidth()), caret);
+    int width = effectiveWidth(console.terminal->screenWidth());
+    appendText(out, console.cursor, width, BreakEcho.view());
+    appendText(out, console.cursor, width, LineEnd);
     console.terminal->write(out.view());
-    closeConsoleAndExit(BreakStatus);
+    endProcess(ExitStatus::Interrupted);
 }
 
 void writeOrEnd(Console& console, const OutputBuffer& out) {
     if (!console.terminal->write(out.view())) {
-        closeConsoleAndExit(LostTerminalStatus);
+        endProcess(ExitStatus::TerminalLost);
     }
 }
 
@@ -45,11 +47,10 @@ void clearScreen(Console& console) {
 ResultCode writeLine(Console& console, const ShortText& text) {
     OutputBuffer out;
     int width = effectiveWidth(console.terminal->screenWidth());
-    const std::uint8_t lineEnd[] = {ControlByte::CarriageReturn, ControlByte::LineFeed};
     appendText(out, console.cursor, width, text.view());
-    appendText(out, console.cursor, width, lineEnd);
+    appendText(out, console.cursor, width, LineEnd);
     writeOrEnd(console, out);
-    if (console.terminal->breakRequested()) {
+    if (console.terminal->breakPending()) {
         endOnBreak(console);
     }
     return Success;
@@ -62,13 +63,11 @@ LineRead readLine(Console& console) {
         case EditedLine::End::breakKey:
             endOnBreak(console);
         case EditedLine::End::lost:
-            closeConsoleAndExit(LostTerminalStatus);
+            endProcess(ExitStatus::TerminalLost);
         case EditedLine::End::enter:
             break;
     }
     return {edited.line, Success};
 }
-
-void closeConsoleAndExit(int status) { endProcess(status); }
 
 }  // namespace vigenere

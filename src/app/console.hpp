@@ -33,7 +33,4 @@ struct LineRead {
 
 LineRead readLine(Console& console);
 
-// Restores the terminal and ends the process.
-[[noreturn]] void closeConsoleAndExit(int status);
-
 }  // namespace vigenere

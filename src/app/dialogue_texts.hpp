@@ -1,11 +1,13 @@
 #pragma once
 
+#include <string_view>
+
 #include "text/cp437.hpp"
 #include "text/short_text.hpp"
 
 namespace vigenere {
 
-// The lines of the dialogue, in code page 437.
+// The texts of the program. The lines of the dialogue, in code page 437:
 inline constexpr ShortText PlaintextPrompt = cp437Text("Adja meg a kódolandó szöveget!");
 inline constexpr ShortText KeyPrompt = cp437Text("Adja meg a kulcsszöveget!");
 inline constexpr ShortText NormalizingAnnouncement = cp437Text("Nyílt szöveg átalakítása.");
@@ -13,5 +15,23 @@ inline constexpr ShortText CiphertextHeading = cp437Text("A kódolt szöveg:");
 // In place of a ciphertext when the text has letters but the key has none.
 inline constexpr ShortText KeyWithoutLetters =
     cp437Text("A kulcsszövegben nincs kódolásra használható karakter.");
+// Where the break key ends a line or a write, before the line end.
+inline constexpr ShortText BreakEcho = cp437Text("^C");
+
+// The lines of an ending before the dialogue, on standard error in UTF-8:
+// there is no terminal to write anything else to. Each ends with status 1.
+inline constexpr std::string_view NoTerminalMessage =
+    "vigenere: nincs használható terminál: a párbeszéd a /dev/tty eszközön fut, "
+    "és az most nem érhető el.\n";
+inline constexpr std::string_view TerminalInUseMessage =
+    "vigenere: a terminál foglalt: ezen a terminálon már fut egy vigenere, "
+    "és egy terminálon egyszerre csak egy párbeszéd futhat.\n";
+// Followed by the reason, as terminalFailureReason words it from these.
+inline constexpr std::string_view TerminalFailureMessage = "vigenere: a /dev/tty nem használható: ";
+inline constexpr std::string_view TooManyOpenFilesReason = "túl sok a megnyitott fájl";
+inline constexpr std::string_view NoPermissionReason = "nincs hozzá jogosultság";
+inline constexpr std::string_view InputOutputErrorReason = "bemeneti/kimeneti hiba";
+inline constexpr std::string_view OutOfMemoryReason = "nincs elég memória";
+inline constexpr std::string_view UnexpectedErrorReason = "váratlan hiba";
 
 }  // namespace vigenere

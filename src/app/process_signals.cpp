@@ -10,13 +10,12 @@
 #include <initializer_list>
 
 #include "app/alternate_signal_stack.hpp"
+#include "app/exit_status.hpp"
 #include "app/inherited_signal_state.hpp"
 
 namespace vigenere {
 
 namespace {
-
-constexpr int InterruptStatus = 255;
 
 volatile std::sig_atomic_t interruptEndsAtOnce = 1;
 volatile std::sig_atomic_t breakRequest = 0;
@@ -68,13 +67,13 @@ void onInterrupt(int) {
         if (terminalRemembered) {
             tcflush(rememberedFd, TCIFLUSH);
         }
-        endProcess(InterruptStatus);
+        endProcess(ExitStatus::Interrupted);
     }
     breakRequest = 1;
     wake();
 }
 
-void onTermination(int) { endProcess(InterruptStatus); }
+void onTermination(int) { endProcess(ExitStatus::Interrupted); }
 
 void onStop(int signal) {
     int saved = errno;

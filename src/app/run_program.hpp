@@ -2,8 +2,9 @@
 
 namespace vigenere {
 
-// The whole program: one straight sequence from clearing the screen to the
-// final Enter. Every path ends the process; it never returns.
+// The program in the real process: its signal handling, the controlling
+// terminal and the file system, then the dialogue on them. Every path ends
+// the process; it never returns.
 [[noreturn]] void runProgram();
 
 }  // namespace vigenere

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/dialogue_texts.hpp"
+
 namespace vigenere {
 
 namespace {
@@ -13,16 +15,16 @@ std::string_view describe(int error) {
     switch (error) {
         case EMFILE:
         case ENFILE:
-            return "túl sok a megnyitott fájl";
+            return TooManyOpenFilesReason;
         case EACCES:
         case EPERM:
-            return "nincs hozzá jogosultság";
+            return NoPermissionReason;
         case EIO:
-            return "bemeneti/kimeneti hiba";
+            return InputOutputErrorReason;
         case ENOMEM:
-            return "nincs elég memória";
+            return OutOfMemoryReason;
         default:
-            return "váratlan hiba";
+            return UnexpectedErrorReason;
     }
 }
 

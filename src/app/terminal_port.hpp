@@ -6,8 +6,9 @@
 namespace vigenere {
 
 // The seam between the console and the terminal: read a key byte, write bytes,
-// ask the width. The line editor and the screen writer work only through it, so
-// tests drive them with a scripted terminal; TtyTerminal is the real one.
+// ask the width, and read no further ahead than the dialogue's last line. The line editor and the
+// screen writer work only through it, so tests drive them with a scripted terminal; TtyTerminal is
+// the real one.
 
 enum class ReadWait {
     untilKey,  // block until a byte comes
@@ -38,9 +39,13 @@ public:
     virtual int screenRows() = 0;
     // Whether bytes already received wait to be read: the next read answers at once.
     virtual bool inputPending() = 0;
-    virtual bool breakRequested() = 0;
+    // Whether the break key has been pressed: asked after a write, where no read reports it.
+    virtual bool breakPending() = 0;
     // Throws away the keys typed ahead and not yet read.
     virtual void discardTypedAhead() = 0;
+    // From now on each read takes one byte from the terminal: what is typed
+    // after the last line the program reads stays there for whoever reads next.
+    virtual void stopReadingAhead() = 0;
 
 protected:
     TerminalPort() = default;

@@ -118,10 +118,9 @@ bool TtyTerminal::applyRawMode() {
     }
 }
 
-void TtyTerminal::handleJobControl() {
+void TtyTerminal::renewAfterContinue() {
     if (takeContinueNotice()) {
         widthStale_ = true;  // a window may change its size while we are stopped
-        // Whoever had the terminal while we were stopped may have changed its mode.
         applyRawMode();
     }
 }
@@ -153,11 +152,11 @@ ByteRead TtyTerminal::readByte(ReadWait wait) {
         // The resume is taken before the continue, so that a stop landing in
         // between leaves its resume for the next read, never a redraw in the
         // mode the shell left.
-        if (vigenere::breakRequested()) {
+        if (breakRequested()) {
             return {ByteRead::Status::breakKey, 0};
         }
         bool resumed = takeResumeNotice();
-        handleJobControl();
+        renewAfterContinue();
         // The line is drawn anew after a resume, which serves a resize as well.
         bool resized = takeResizeNotice();
         widthStale_ = widthStale_ || resized;
@@ -222,7 +221,7 @@ int TtyTerminal::screenRows() {
     return size.ws_row;
 }
 
-bool TtyTerminal::breakRequested() { return vigenere::breakRequested(); }
+bool TtyTerminal::breakPending() { return breakRequested(); }
 
 void TtyTerminal::discardTypedAhead() {
     tcflush(fd_, TCIFLUSH);

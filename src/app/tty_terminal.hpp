@@ -38,18 +38,18 @@ public:
     int screenWidth() override;
     int screenRows() override;
     bool inputPending() override { return inputNext_ != inputEnd_; }
-    bool breakRequested() override;
+    bool breakPending() override;
     void discardTypedAhead() override;
-
-    // From now on each read takes one byte: what is typed after the last
-    // line the program reads stays in the terminal for whoever reads next.
-    void stopReadingAhead() { readAhead_ = false; }
+    void stopReadingAhead() override { readAhead_ = false; }
 
 private:
     enum class InputWait : std::uint8_t { ready, timedOut, signalled, failed };
 
     bool applyRawMode();
-    void handleJobControl();
+    // After a stop (a continue notice): whoever had the terminal meanwhile may
+    // have changed its mode, and the window its size. Sets raw mode again and
+    // asks the width anew.
+    void renewAfterContinue();
     // Waits for input, at most timeoutMs (no limit when negative), or until a
     // signal has set a flag.
     InputWait waitForInput(int timeoutMs);

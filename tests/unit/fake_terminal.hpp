@@ -98,7 +98,7 @@ public:
         return typedAhead && !script_.empty() &&
                script_.front().read.status == ByteRead::Status::byte && !script_.front().resize;
     }
-    bool breakRequested() override { return breakFlag; }
+    bool breakPending() override { return breakFlag; }
 
     // Typed-ahead input is thrown away; later resizes still happen.
     void discardTypedAhead() override {
@@ -107,10 +107,17 @@ public:
         mirror(DiscardMark);
     }
 
+    void stopReadingAhead() override {
+        readsAhead = false;
+        mirror(ReadAheadEndMark);
+    }
+
     // For a test whose process ends inside the code under test: every write,
-    // and every discard as DiscardMark, also goes to this descriptor at once.
+    // every discard as DiscardMark and the end of reading ahead as
+    // ReadAheadEndMark also go to this descriptor at once.
     int mirrorFd = -1;
     static constexpr std::string_view DiscardMark = "<discarded>";
+    static constexpr std::string_view ReadAheadEndMark = "<one byte a read>";
 
     std::vector<ReadWait> waits;      // the wait asked for by each read, in order
     std::vector<std::string> writes;  // one entry per write call
@@ -121,6 +128,7 @@ public:
     bool failWrites = false;
     bool ranDry = false;
     int discards = 0;
+    bool readsAhead = true;
 
 private:
     struct Scripted {

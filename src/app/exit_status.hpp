@@ -1,0 +1,13 @@
+#pragma once
+
+// How the program ends, as its exit status. A runtime error stop is not here:
+// its status is the error code it reports.
+namespace vigenere::ExitStatus {
+
+inline constexpr int Done = 0;        // the final Enter
+inline constexpr int NoTerminal = 1;  // no terminal to hold the dialogue
+// The break key, the interrupt while the table is read, a termination signal.
+inline constexpr int Interrupted = 255;
+inline constexpr int TerminalLost = 255;
+
+}  // namespace vigenere::ExitStatus
