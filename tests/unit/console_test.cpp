@@ -1,6 +1,5 @@
 #include "app/console.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "captured_output.hpp"
 #include "fake_terminal.hpp"
 #include "test_files.hpp"
 #include "text/cp437.hpp"
@@ -76,7 +76,7 @@ TEST_P(ConsoleEnding, EndsWith255AfterWritingOnlyThis) {
     EXPECT_EXIT(
         {
             FakeTerminal terminal;
-            terminal.mirrorFd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            terminal.mirrorFd = testing::createCaptureFile(path);
             GetParam().script(terminal);
             Console console = openConsole(terminal);
             GetParam().operation(console);

@@ -1,13 +1,12 @@
 #include "app/runtime_error_stop.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <ostream>
 #include <string>
 #include <string_view>
 
+#include "captured_output.hpp"
 #include "test_files.hpp"
 
 namespace vigenere {
@@ -45,14 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, RuntimeErrorReport, ::testing::ValuesIn(ReportCa
                          });
 
 using testing::contentsOf;
-
-// Standard output goes to a file, so that the child's report can be read back.
-void redirectStandardOutput(const std::string& path) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0) {
-        _exit(100);
-    }
-}
+using testing::redirectStandardOutput;
 
 // The stop writes the report line and nothing else to standard output, and
 // the code becomes the exit status.
