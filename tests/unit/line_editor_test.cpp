@@ -49,11 +49,15 @@ protected:
         return edit();
     }
 
-    // Enters a line and expects it back as typed.
-    void enter(std::string_view line) {
-        Edited edited = type(std::string(line) + "\r");
-        ASSERT_EQ(edited.end, EditedLine::End::enter);
-        ASSERT_EQ(edited.line, line);
+    // Scripts the pieces with a time-out between each two, so that an Esc at
+    // the end of a piece is a lone Esc.
+    void typePieces(const std::vector<std::string>& pieces) {
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (i > 0) {
+                terminal.pause();
+            }
+            terminal.type(pieces[i]);
+        }
     }
 
     testing::FakeTerminal terminal;
@@ -62,8 +66,7 @@ protected:
     LineBuffer buffer;
 };
 
-// One line on a fresh console; a time-out separates the pieces, so an Esc
-// at the end of a piece is a lone Esc.
+// One line on a fresh console, typed in pieces.
 struct EditCase {
     const char* name;
     std::vector<std::string> pieces;
@@ -144,12 +147,7 @@ class LineEditorTable : public LineEditor, public ::testing::WithParamInterface<
 
 TEST_P(LineEditorTable, GivesTheLineAndWritesItsEcho) {
     const EditCase& c = GetParam();
-    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
-        if (i > 0) {
-            terminal.pause();
-        }
-        terminal.type(c.pieces[i]);
-    }
+    typePieces(c.pieces);
     Edited edited = edit();
     EXPECT_EQ(edited.end, EditedLine::End::enter);
     EXPECT_EQ(edited.line, c.line);
@@ -217,88 +215,107 @@ TEST_F(LineEditor, FailedWriteIsALostTerminal) {
     EXPECT_EQ(terminal.pendingReads(), 1u);  // the Enter was never read
 }
 
-TEST_F(LineEditor, CtrlFRecallsThePreviousLineUpToItsCarriageReturn) {
-    enter("hello");
-    Edited recalled = type("\x06\x04\x06\r");
-    EXPECT_EQ(recalled.line, "hello");
-    EXPECT_EQ(recalled.writes, (Writes{"hello", "\r\n"}));
-    // The recalled line is the previous line of the next one.
-    EXPECT_EQ(type("\x06\r").line, "hello");
-}
+// Recall after earlier lines (each typed and entered on the same console):
+// what comes back from the line buffer, and its echo.
+struct RecallCase {
+    const char* name;
+    std::vector<std::string> earlier;
+    std::vector<std::string> pieces;  // the line under test; a time-out between pieces
+    std::string line;
+    Writes writes;
+};
 
-TEST_F(LineEditor, CtrlDRecallsOneCharacter) {
-    enter("hello");
-    Edited recalled = type("\x04\x04\r");
-    EXPECT_EQ(recalled.line, "he");
-    EXPECT_EQ(recalled.writes, (Writes{"h", "e", "\r\n"}));
-}
+void PrintTo(const RecallCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_F(LineEditor, RecallTakesTheBufferAtThePositionOfTheNextCharacter) {
-    enter("hello");
-    Edited recalled = type(
-        "HE\x04"
-        "L\x06\r");
-    EXPECT_EQ(recalled.line, "HElLo");
-}
-
-TEST_F(LineEditor, RecallStopsAtTheLineEndLeftInTheBuffer) {
-    enter("abc");
-    Edited recalled = type(
-        "abc\x06"
-        "d\x06\r");
-    EXPECT_EQ(recalled.line, "abcd");
-}
-
-TEST_F(LineEditor, RemovedCharactersComeBack) {
-    enter("ab");
-    // The line grows past the old limit (the end of "ab" CR LF), which moves the limit with it.
-    Edited edited = type("abxyz\x7F\x7F\x7F\x06\r");
-    EXPECT_EQ(edited.line, "abxyz");
-    EXPECT_EQ(edited.writes.back(), "\r\n");
-    EXPECT_EQ(edited.writes[edited.writes.size() - 2], "xyz");
-}
-
-TEST_F(LineEditor, EscThenCtrlFBringsTheWholeLineBack) {
-    enter("first");
-    terminal.type("second\x1B").pause().type("\x06\r");
-    EXPECT_EQ(edit().line, "second");
-}
-
-TEST_F(LineEditor, IgnoredKeysLeaveTheBufferAlone) {
-    enter("abc");
-    EXPECT_EQ(type(bytes("\x1A\x09\x00\x1B[A\xE2\x98\xBA\x06\r")).line, "abc");
-}
-
-// An older, longer line still has bytes in the buffer past the previous
-// line's end; the recall limit keeps them out.
-TEST_F(LineEditor, AnOlderLongerLineIsNotRecalledPastTheLimit) {
-    enter("abcdefgh");
-    enter("xy");  // buffer: x y CR LF e f g h CR LF, limit 4
-    EXPECT_EQ(type("\x06\r").line, "xy");
-
+const RecallCase RecallCases[] = {
+    {"ctrlFRecallsUpToTheCarriageReturn",
+     {"hello\r"},
+     {"\x06\x04\x06\r"},
+     "hello",
+     {"hello", "\r\n"}},
+    {"aRecalledLineIsThePreviousLineOfTheNext",
+     {"hello\r", "\x06\r"},
+     {"\x06\r"},
+     "hello",
+     {"hello", "\r\n"}},
+    {"ctrlDRecallsOneCharacter", {"hello\r"}, {"\x04\x04\r"}, "he", {"h", "e", "\r\n"}},
+    {"recallTakesTheBufferAtThePositionOfTheNextCharacter",
+     {"hello\r"},
+     {"HE\x04"
+      "L\x06\r"},
+     "HElLo",
+     {"H", "E", "l", "L", "o", "\r\n"}},
+    {"recallStopsAtTheLineEndLeftInTheBuffer",
+     {"abc\r"},
+     {"abc\x06"
+      "d\x06\r"},
+     "abcd",
+     {"a", "b", "c", "d", "\r\n"}},
+    // The line grows past the old limit (the end of "ab" CR LF), which moves
+    // the limit with it.
+    {"removedCharactersComeBack",
+     {"ab\r"},
+     {"abxyz\x7F\x7F\x7F\x06\r"},
+     "abxyz",
+     {"a", "b", "x", "y", "z", "\b \b", "\b \b", "\b \b", "xyz", "\r\n"}},
+    {"escThenCtrlFBringsTheWholeLineBack",
+     {"first\r"},
+     {"second\x1B", "\x06\r"},
+     "second",
+     {"s", "e", "c", "o", "n", "d", "\b \b\b \b\b \b\b \b\b \b\b \b", "second", "\r\n"}},
+    {"ignoredKeysLeaveTheBufferAlone",
+     {"abc\r"},
+     {bytes("\x1A\x09\x00\x1B[A\xE2\x98\xBA\x06\r")},
+     "abc",
+     {"abc", "\r\n"}},
+    // An older, longer line still has bytes in the buffer past the previous
+    // line's end (x y CR LF e f g h CR LF, limit 4); the limit keeps them out.
+    {"anOlderLongerLineIsNotRecalledPastTheLimit",
+     {"abcdefgh\r", "xy\r"},
+     {"\x06\r"},
+     "xy",
+     {"xy", "\r\n"}},
     // Typing over the CR LF without passing the limit: the recall stops at
     // the limit although 'e' follows.
-    Edited atLimit = type("pqrs\x7F\x7F\x06\x04\r");
-    EXPECT_EQ(atLimit.line, "pqrs");
-    EXPECT_EQ(atLimit.writes[atLimit.writes.size() - 2], "rs");
-}
-
-TEST_F(LineEditor, ALineGrownPastTheLimitRecallsNoOlderByte) {
-    enter("abcdefgh");
-    enter("xy");
+    {"typingOverTheLineEndKeepsTheLimit",
+     {"abcdefgh\r", "xy\r"},
+     {"pqrs\x7F\x7F\x06\x04\r"},
+     "pqrs",
+     {"p", "q", "r", "s", "\b \b", "\b \b", "rs", "\r\n"}},
     // "pqrst" passes the limit; the limit follows the line, so the 'f' of the
     // older line right after it is not recalled.
-    EXPECT_EQ(type("pqrst\x04\x06\r").line, "pqrst");
+    {"aLineGrownPastTheLimitRecallsNoOlderByte",
+     {"abcdefgh\r", "xy\r"},
+     {"pqrst\x04\x06\r"},
+     "pqrst",
+     {"p", "q", "r", "s", "t", "\r\n"}},
+    // The whole recall is one echo, wrapped at the last column.
+    {"aFullLineIsRecalledWholeAndNothingMoreFits",
+     {std::string(126, 'x') + "\r"},
+     {"\x06y\x04\r"},
+     std::string(126, 'x'),
+     {std::string(80, 'x') + "\r\n" + std::string(46, 'x'), "\r\n"}},
+};
+
+class LineEditorRecall : public LineEditor, public ::testing::WithParamInterface<RecallCase> {};
+
+TEST_P(LineEditorRecall, GivesTheLineAndWritesItsEcho) {
+    const RecallCase& c = GetParam();
+    for (const std::string& earlier : c.earlier) {
+        ASSERT_EQ(type(earlier).end, EditedLine::End::enter) << earlier;
+    }
+    typePieces(c.pieces);
+    Edited edited = edit();
+    EXPECT_EQ(edited.end, EditedLine::End::enter);
+    EXPECT_EQ(edited.line, c.line);
+    EXPECT_EQ(edited.writes, c.writes);
+    EXPECT_EQ(terminal.pendingReads(), 0u);
 }
 
-TEST_F(LineEditor, AFullLineIsRecalledWholeAndNothingMoreFits) {
-    enter(std::string(126, 'x'));
-    Edited recalled = type("\x06y\x04\r");
-    EXPECT_EQ(recalled.line, std::string(126, 'x'));
-    // The whole recall is one echo, wrapped at the last column.
-    EXPECT_EQ(recalled.writes,
-              (Writes{std::string(80, 'x') + "\r\n" + std::string(46, 'x'), "\r\n"}));
-}
+INSTANTIATE_TEST_SUITE_P(Recall, LineEditorRecall, ::testing::ValuesIn(RecallCases),
+                         [](const ::testing::TestParamInfo<RecallCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST_F(LineEditor, WrapsRightAfterTheLastColumn) {
     terminal.width = 5;

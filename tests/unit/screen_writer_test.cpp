@@ -103,47 +103,48 @@ TEST(ScreenWriter, ColumnIsClampedAfterTheWidthShrinks) {
     Written written = write("a", 5, 7);
     EXPECT_EQ(written.output, "a\r\n");
     EXPECT_EQ(written.column, 0);
+}
 
+struct EraseCase {
+    const char* name;
+    ScreenCursor cursor;
+    int width;
+    int topRow;  // the row the line began on
+    std::string output;
+    ScreenCursor after;
+};
+
+void PrintTo(const EraseCase& c, std::ostream* os) { *os << c.name; }
+
+const EraseCase EraseCases[] = {
+    {"withinTheRowIsBackspaceBlankBackspace", {2, 0}, 5, 0, "\b \b", {1, 0}},
+    // After the screen narrows, the erase starts from the last column.
+    {"aColumnPastTheNarrowedScreenIsClamped", {7, 0}, 5, 0, "\b \b", {3, 0}},
+    // BS cannot reach the row above: cursor up, the last column, a blank, and
+    // the cursor back on that cell.
+    {"atTheFirstColumnReachesTheRowAbove", {0, 1}, 5, 0, "\x1b[A\x1b[5G \x1b[5G", {4, 0}},
+    {"theColumnMoveCountsFromOne", {0, 1}, 12, 0, "\x1b[A\x1b[12G \x1b[12G", {11, 0}},
+    // Only a resize can leave the cursor at the first column of the line's own
+    // first row with characters still to remove: the row above is the prompt's.
+    {"neverLeavesTheLinesFirstRow", {0, 4}, 5, 4, "", {0, 4}},
+};
+
+class ScreenWriterErase : public ::testing::TestWithParam<EraseCase> {};
+
+TEST_P(ScreenWriterErase, BlanksTheCellBeforeTheCursor) {
+    const EraseCase& c = GetParam();
     OutputBuffer out;
-    ScreenCursor cursor{7};
-    appendErase(out, cursor, 5, cursor.row);
-    EXPECT_EQ(std::string(out.view()), "\b \b");
-    EXPECT_EQ(cursor.column, 3);
+    ScreenCursor cursor = c.cursor;
+    appendErase(out, cursor, c.width, c.topRow);
+    EXPECT_EQ(std::string(out.view()), c.output);
+    EXPECT_EQ(cursor.column, c.after.column);
+    EXPECT_EQ(cursor.row, c.after.row);
 }
 
-TEST(ScreenWriter, EraseWithinTheRowIsBackspaceBlankBackspace) {
-    OutputBuffer out;
-    ScreenCursor cursor{2};
-    appendErase(out, cursor, 5, cursor.row);
-    EXPECT_EQ(std::string(out.view()), "\b \b");
-    EXPECT_EQ(cursor.column, 1);
-}
-
-// BS cannot reach the row above: cursor up, the last column, a blank, and
-// the cursor back on that cell.
-TEST(ScreenWriter, EraseAtTheFirstColumnReachesTheLastCellOfTheRowAbove) {
-    for (int width : {5, 12}) {
-        OutputBuffer out;
-        ScreenCursor cursor{0, 1};  // on the line's second row
-        appendErase(out, cursor, width, 0);
-        std::string column = std::to_string(width);
-        EXPECT_EQ(std::string(out.view()), "\x1b[A\x1b[" + column + "G \x1b[" + column + "G")
-            << "width " << width;
-        EXPECT_EQ(cursor.column, width - 1) << "width " << width;
-        EXPECT_EQ(cursor.row, 0) << "width " << width;
-    }
-}
-
-// Only a resize can leave the cursor at the first column of the line's own
-// first row with characters still to remove: the row above is the prompt's.
-TEST(ScreenWriter, EraseNeverLeavesTheLinesFirstRow) {
-    OutputBuffer out;
-    ScreenCursor cursor{0, 4};
-    appendErase(out, cursor, 5, 4);
-    EXPECT_EQ(std::string(out.view()), "");
-    EXPECT_EQ(cursor.column, 0);
-    EXPECT_EQ(cursor.row, 4);
-}
+INSTANTIATE_TEST_SUITE_P(Erase, ScreenWriterErase, ::testing::ValuesIn(EraseCases),
+                         [](const ::testing::TestParamInfo<EraseCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(ScreenWriter, WrapsAndLineFeedsCountRowsDown) {
     OutputBuffer out;
