@@ -6,9 +6,9 @@
 namespace vigenere {
 
 // The seam between the console and the terminal: read a key byte, write bytes,
-// ask the width, and read no further ahead than the dialogue's last line. The line editor and the
-// screen writer work only through it, so tests drive them with a scripted terminal; TtyTerminal is
-// the real one.
+// ask the width, stop reading ahead. The line editor, the screen writer and the
+// dialogue work only through it, so tests drive them with a scripted terminal;
+// TtyTerminal is the real one.
 
 enum class ReadWait {
     untilKey,  // block until a byte comes
