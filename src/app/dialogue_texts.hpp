@@ -7,7 +7,10 @@
 
 namespace vigenere {
 
-// The texts of the program. The lines of the dialogue, in code page 437:
+// The texts of the program, but for the report line of a runtime error stop,
+// which formatRuntimeErrorReport builds around its digits.
+
+// The lines of the dialogue, in code page 437.
 inline constexpr ShortText PlaintextPrompt = cp437Text("Adja meg a kódolandó szöveget!");
 inline constexpr ShortText KeyPrompt = cp437Text("Adja meg a kulcsszöveget!");
 inline constexpr ShortText NormalizingAnnouncement = cp437Text("Nyílt szöveg átalakítása.");
