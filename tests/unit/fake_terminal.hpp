@@ -107,10 +107,7 @@ public:
         mirror(DiscardMark);
     }
 
-    void stopReadingAhead() override {
-        readsAhead = false;
-        mirror(ReadAheadEndMark);
-    }
+    void stopReadingAhead() override { mirror(ReadAheadEndMark); }
 
     // For a test whose process ends inside the code under test: every write,
     // every discard as DiscardMark and the end of reading ahead as
@@ -128,7 +125,6 @@ public:
     bool failWrites = false;
     bool ranDry = false;
     int discards = 0;
-    bool readsAhead = true;
 
 private:
     struct Scripted {
