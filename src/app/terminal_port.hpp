@@ -6,7 +6,7 @@
 namespace vigenere {
 
 // The seam between the console and the terminal: read a key byte, write bytes,
-// ask the width, stop reading ahead. The line editor, the screen writer and the
+// ask the size, stop reading ahead. The line editor, the screen writer and the
 // dialogue work only through it, so tests drive them with a scripted terminal;
 // TtyTerminal is the real one.
 
