@@ -7,7 +7,6 @@
 #include <ostream>
 #include <string>
 
-#include "captured_output.hpp"
 #include "fake_terminal.hpp"
 #include "test_files.hpp"
 #include "text/cp437.hpp"

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "captured_output.hpp"
 #include "cipher/file_error_codes.hpp"
 #include "fake_file_port.hpp"
 #include "fake_terminal.hpp"

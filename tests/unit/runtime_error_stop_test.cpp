@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "captured_output.hpp"
 #include "test_files.hpp"
 
 namespace vigenere {

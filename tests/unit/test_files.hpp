@@ -1,5 +1,8 @@
 #pragma once
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -48,6 +51,24 @@ inline SubstitutionTable tableOf(int (*cell)(int row, int column)) {
 inline std::string contentsOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// For death tests, whose process ends inside the code under test: what it
+// writes goes to files that outlive it, read back afterwards with contentsOf.
+// An empty file to write to; the child ends with 100 when it cannot have one,
+// a status no case expects.
+inline int createCaptureFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        _exit(100);
+    }
+    return fd;
+}
+
+inline void redirectStandardOutput(const std::string& path) {
+    if (::dup2(createCaptureFile(path), STDOUT_FILENO) < 0) {
+        _exit(100);
+    }
 }
 
 }  // namespace vigenere::testing
