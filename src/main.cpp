@@ -1,3 +1,7 @@
+#include "app/program_arguments.hpp"
 #include "app/run_program.hpp"
 
-int main() { vigenere::runProgram(); }
+int main(int argc, char** argv) {
+    vigenere::answerProgramArguments(argc, argv);
+    vigenere::runProgram();
+}

@@ -6,7 +6,9 @@
 #include "app/exit_status.hpp"
 #include "app/process_signals.hpp"
 #include "app/runtime_error_stop.hpp"
+#include "app/table_not_found_hint.hpp"
 #include "cipher/encode_text.hpp"
+#include "cipher/file_error_codes.hpp"
 #include "cipher/load_substitution_table.hpp"
 #include "cipher/normalize_plaintext.hpp"
 #include "cipher/substitution_table.hpp"
@@ -29,7 +31,8 @@ struct ProgramStorage {
 ProgramStorage storage;
 
 void stopOnLoadFailure(ResultCode code, LoadCheckSite site) {
-    runtimeErrorStop(code, locationOf(site));
+    bool tableNotFound = code == FileNotFound && site == LoadCheckSite::open;
+    runtimeErrorStop(code, locationOf(site), tableNotFound ? writeTableNotFoundHint : nullptr);
 }
 
 ShortText readCheckedLine(Console& console, CheckLocation location) {

@@ -38,11 +38,14 @@ ReportLine formatRuntimeErrorReport(ResultCode code, CheckLocation location) {
     return line;
 }
 
-void runtimeErrorStop(ResultCode code, CheckLocation location) {
+void runtimeErrorStop(ResultCode code, CheckLocation location, void (*note)()) {
     restoreTerminal();
     ReportLine line = formatRuntimeErrorReport(code, location);
     // Nothing is checked here: the stop has no failure of its own.
     writeAll(STDOUT_FILENO, line.view());
+    if (note != nullptr) {
+        note();
+    }
     _exit(code);
 }
 

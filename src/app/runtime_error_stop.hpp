@@ -21,8 +21,10 @@ struct ReportLine {
 ReportLine formatRuntimeErrorReport(ResultCode code, CheckLocation location);
 
 // Closes the console, writes the report line to standard output and ends the
-// process with the code as its status.
-[[noreturn]] void runtimeErrorStop(ResultCode code, CheckLocation location);
+// process with the code as its status. A note, if given, is written after the
+// report line, with the terminal already restored.
+[[noreturn]] void runtimeErrorStop(ResultCode code, CheckLocation location,
+                                   void (*note)() = nullptr);
 
 // The check made right after every console and file operation.
 inline void checkResult(ResultCode code, CheckLocation location) {

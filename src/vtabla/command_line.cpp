@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cipher/substitution_table.hpp"
+#include "text/project_version.hpp"
 #include "text/shell_quoted_name.hpp"
 #include "vtabla/check.hpp"
 #include "vtabla/file_access.hpp"
@@ -136,6 +137,11 @@ CommandLine parseCommandLine(std::span<const char* const> arguments) {
         line.parse = Parse::help;
         return line;
     }
+    if (first == "--version") {
+        line.parse = arguments.size() == 1 ? Parse::version : Parse::extraArgument;
+        line.word = arguments.size() == 1 ? std::string_view{} : arguments[1];
+        return line;
+    }
     for (const NamedSubcommand& named : Subcommands) {
         if (named.name == first) {
             line.subcommand = named.subcommand;
@@ -198,6 +204,11 @@ int runCommandLine(const CommandLine& line, Writer& out, Writer& errors) {
             return usageError(errors, "unexpected argument", line.word);
         case Parse::help:
             put(out, helpOf(line.subcommand));
+            return finish(out, errors, StatusDone);
+        case Parse::version:
+            put(out, "vtabla ");
+            put(out, vigenere::ProjectVersion);
+            put(out, "\n");
             return finish(out, errors, StatusDone);
         case Parse::run:
             break;

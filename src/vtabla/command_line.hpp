@@ -12,6 +12,7 @@ enum class Subcommand { none, recta, beaufort, variantBeaufort, check, invert, s
 enum class Parse {
     run,             // do the subcommand
     help,            // print the help of the subcommand (or of the tool)
+    version,         // print the version of the tool
     missingCommand,  // no subcommand at all
     unknownCommand,  // `word` is no subcommand
     unknownOption,   // `word` starts with '-' and is no option
@@ -26,7 +27,8 @@ struct CommandLine {
 };
 
 // Takes the arguments after the program name. `--help` (or `-h`) anywhere
-// before `--` asks for help; `--` lets a file name start with '-'.
+// before `--` asks for help; `--version` alone asks for the version; `--`
+// lets a file name start with '-'.
 CommandLine parseCommandLine(std::span<const char* const> arguments);
 
 inline constexpr int StatusDone = 0;

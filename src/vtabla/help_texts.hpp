@@ -9,7 +9,7 @@ namespace vtabla {
 inline constexpr std::string_view Usage =
     "usage: vtabla recta | beaufort | variant-beaufort\n"
     "       vtabla check [FILE] | invert [FILE] | show [FILE]\n"
-    "       vtabla [COMMAND] --help\n";
+    "       vtabla [COMMAND] --help | --version\n";
 
 inline constexpr std::string_view ToolHelp =
     "usage: vtabla COMMAND [FILE]\n"
@@ -33,7 +33,8 @@ inline constexpr std::string_view ToolHelp =
     "\n"
     "FILE is vtabla.dat when it is not given. Tables go to standard output:\n"
     "  vtabla beaufort > beaufort.dat\n"
-    "'vtabla COMMAND --help' tells more about one command.\n"
+    "'vtabla COMMAND --help' tells more about one command; 'vtabla --version'\n"
+    "prints the version.\n"
     "\n"
     "Exit status: 0 done (check: the table passed); 1 check found a problem,\n"
     "or invert met a column that is not a permutation; 2 a wrong command line,\n"

@@ -31,6 +31,12 @@ DEADLINE = 10.0
 
 CSI_CLEAR = b"\x1b[H\x1b[2J"
 
+# The line on standard error when there is no vtabla.dat to open; its group is
+# the installed table's path, under the prefix the program was installed to.
+TABLE_NOT_FOUND_HINT = re.compile(
+    "vigenere: a vtabla\\.dat fájlt az aktuális mappából olvassa; a telepített tabula recta: "
+    "(/[^\n]*/share/vigenere/vtabla\\.dat)\n\\Z".encode())
+
 # The lines the program writes, as they read on the screen.
 PLAINTEXT_PROMPT = "Adja meg a kódolandó szöveget!"
 KEY_PROMPT = "Adja meg a kulcsszöveget!"
@@ -444,5 +450,5 @@ def strip_clear(output):
 
 __all__ = ["PtyRun", "TmuxRun", "make_workdir", "remove_workdir", "wait_until", "cp437",
            "strip_clear", "stty_g", "reading_file", "file_position", "window_size", "written",
-           "line", "CSI_CLEAR", "PLAINTEXT_PROMPT", "KEY_PROMPT", "ANNOUNCEMENT", "CIPHER_HEADING",
-           "AT_FINAL_PROMPT", "type_partly", "signal", "re"]
+           "line", "CSI_CLEAR", "TABLE_NOT_FOUND_HINT", "PLAINTEXT_PROMPT", "KEY_PROMPT",
+           "ANNOUNCEMENT", "CIPHER_HEADING", "AT_FINAL_PROMPT", "type_partly", "signal", "re"]

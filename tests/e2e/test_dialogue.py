@@ -10,7 +10,7 @@ import unicodedata
 import unittest
 
 from harness import (ANNOUNCEMENT, AT_FINAL_PROMPT, CIPHER_HEADING, CSI_CLEAR, KEY_PROMPT,
-                     PLAINTEXT_PROMPT, PROGRAM, PtyRun, TmuxRun, line, make_workdir,
+                     PLAINTEXT_PROMPT, PROGRAM, TABLE_NOT_FOUND_HINT, PtyRun, TmuxRun, line, make_workdir,
                      remove_workdir, strip_clear)
 
 NO_KEY_LETTER = "A kulcsszövegben nincs kódolásra használható karakter."
@@ -239,7 +239,7 @@ class DialogueTest(unittest.TestCase):
             run = PtyRun(self.workdir(table=False), stdout=stdout)
         self.addCleanup(run.close)
         self.assertEqual(run.wait(), 2)
-        self.assertEqual(run.stderr, b"")
+        self.assertRegex(run.stderr, TABLE_NOT_FOUND_HINT)
         self.assertEqual(run.stty_now(), run.stty_before)
 
     def test_redirected_standard_streams_in_tmux(self):

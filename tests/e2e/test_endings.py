@@ -7,8 +7,9 @@ import signal
 import termios
 import unittest
 
-from harness import (AT_FINAL_PROMPT, CSI_CLEAR, KEY_PROMPT, PLAINTEXT_PROMPT, PtyRun, TmuxRun,
-                     line, make_workdir, remove_workdir, strip_clear)
+from harness import (AT_FINAL_PROMPT, CSI_CLEAR, KEY_PROMPT, PLAINTEXT_PROMPT,
+                     TABLE_NOT_FOUND_HINT, PtyRun, TmuxRun, line, make_workdir, remove_workdir,
+                     strip_clear)
 
 BREAK_STATUS = 255
 
@@ -39,6 +40,7 @@ def link_to_itself(path):
 
 
 # How the table file is spoiled, and the code that the open's check reports.
+# Only a file not found (code 2) adds the hint where the installed table is.
 UNREADABLE_TABLES = [
     ("missing", no_table, 2),
     ("dangling link", dangling_link, 2),
@@ -99,7 +101,10 @@ class EndingsTest(unittest.TestCase):
                 run = self.pty(self.workdir(spoil))
                 self.assertEqual(run.wait(), code)
                 self.assertEqual(run.stdout, report(code))
-                self.assertEqual(run.stderr, b"")
+                if code == 2:
+                    self.assertRegex(run.stderr, TABLE_NOT_FOUND_HINT)
+                else:
+                    self.assertEqual(run.stderr, b"")
                 self.assertIn(CSI_CLEAR, run.output)
                 self.assertEqual(strip_clear(run.output), b"")
                 self.assert_settings_restored(run)
@@ -107,10 +112,17 @@ class EndingsTest(unittest.TestCase):
     def test_unreadable_table_on_the_screen(self):
         for name, spoil, code in UNREADABLE_TABLES[::3]:
             with self.subTest(name):
-                run = self.tmux(self.workdir(spoil))
+                workdir = self.workdir(spoil)
+                run = self.tmux(workdir)
                 self.assertEqual(run.exit_status(), code)
-                # The report follows the cleared screen on its top row.
-                run.wait_rows(0, [report(code).decode().rstrip()] + [""] * 24, cursor=(0, 1))
+                # The report follows the cleared screen on its top row; the
+                # hint on standard error, when there is one, on the rows below.
+                hint = self.pty(workdir)
+                hint.wait()
+                text = hint.stderr.decode().rstrip("\n")
+                hint_rows = [text[at:at + 80].rstrip() for at in range(0, len(text), 80)]
+                run.wait_rows(0, [report(code).decode().rstrip()] + hint_rows
+                              + [""] * (24 - len(hint_rows)), cursor=(0, 1 + len(hint_rows)))
                 before, after = run.stty_before_and_after()
                 self.assertEqual(after, before)
 

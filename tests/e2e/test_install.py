@@ -6,7 +6,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import PtyRun
+from harness import TABLE_NOT_FOUND_HINT, PtyRun
 
 BUILD_DIR = os.environ.get("VIGENERE_BUILD_DIR", "")
 
@@ -42,6 +42,19 @@ class InstallTest(unittest.TestCase):
         finally:
             run.close()
             shutil.rmtree(workdir, ignore_errors=True)
+
+    def test_without_a_table_here_the_hint_names_the_installed_one(self):
+        workdir = tempfile.mkdtemp(prefix="vigenere-run-")
+        run = PtyRun(workdir, program=self.installed("bin", "vigenere"))
+        try:
+            self.assertEqual(run.wait(), 2)
+        finally:
+            run.close()
+            shutil.rmtree(workdir, ignore_errors=True)
+        self.assertEqual(run.stdout, b"Runtime error 002 at 0001:0010.\r\n")
+        hint = TABLE_NOT_FOUND_HINT.search(run.stderr)
+        self.assertIsNotNone(hint, run.stderr)
+        self.assertEqual(hint.group(1).decode(), self.installed("share", "vigenere", "vtabla.dat"))
 
     def test_the_shipped_table_is_installed_byte_for_byte(self):
         with open(self.installed("share", "vigenere", "vtabla.dat"), "rb") as f:
@@ -86,6 +99,7 @@ class InstallTest(unittest.TestCase):
             source = f.read()
         self.assertIn(self.installed("share", "vigenere", "vtabla.dat"), source)
         self.assertNotIn("@", source)
+        self.assertIn('"vigenere %s"' % os.environ["VIGENERE_VERSION"], source.split("\n")[0])
 
 
 if __name__ == "__main__":

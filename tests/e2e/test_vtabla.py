@@ -335,12 +335,18 @@ class CommandLineTest(unittest.TestCase):
                 command = arguments[0] if not arguments[0].startswith("-") else "COMMAND"
                 self.assertTrue(first.startswith("usage: vtabla " + command), first)
 
+    def test_version_is_the_project_version(self):
+        run = vtabla("--version")
+        self.assertEqual((run.returncode, run.stdout, run.stderr),
+                         (0, b"vtabla %s\n" % os.environ["VIGENERE_VERSION"].encode(), b""))
+
     def test_usage_errors_give_2_and_the_usage_on_standard_error(self):
         cases = [
             ([], "vtabla: no command given"),
             (["decode"], "vtabla: unknown command 'decode'"),
             ([""], "vtabla: unknown command ''"),
-            (["--version"], "vtabla: unknown option '--version'"),
+            (["--version", "x"], "vtabla: unexpected argument 'x'"),
+            (["check", "--version"], "vtabla: unknown option '--version'"),
             (["check", "-q"], "vtabla: unknown option '-q'"),
             (["recta", "out.dat"], "vtabla: unexpected argument 'out.dat'"),
             (["check", "a.dat", "b.dat"], "vtabla: unexpected argument 'b.dat'"),

@@ -38,7 +38,9 @@ TEST(CommandLine, ParsesEveryShape) {
         {{"recta", "-h"}, P::help, S::recta, ""},
         {{"Recta"}, P::unknownCommand, S::none, "Recta"},
         {{"decode", "x"}, P::unknownCommand, S::none, "decode"},
-        {{"--version"}, P::unknownOption, S::none, "--version"},
+        {{"--version"}, P::version, S::none, ""},
+        {{"--version", "check"}, P::extraArgument, S::none, "check"},
+        {{"check", "--version"}, P::unknownOption, S::check, "--version"},
         {{"check", "-v"}, P::unknownOption, S::check, "-v"},
         {{"recta", "extra"}, P::extraArgument, S::recta, "extra"},
         {{"check", "a.dat", "b.dat"}, P::extraArgument, S::check, "b.dat"},
@@ -54,7 +56,8 @@ TEST(CommandLine, ParsesEveryShape) {
         EXPECT_EQ(line.subcommand, c.subcommand) << shown;
         if (c.parse == Parse::run) {
             EXPECT_EQ(line.file, c.file) << shown;
-        } else if (c.parse != Parse::help && c.parse != Parse::missingCommand) {
+        } else if (c.parse != Parse::help && c.parse != Parse::version &&
+                   c.parse != Parse::missingCommand) {
             EXPECT_EQ(line.word, c.file) << shown;
         }
     }

@@ -1,0 +1,19 @@
+#include "app/table_not_found_hint.hpp"
+
+#include <unistd.h>
+
+#include "app/installed_table.hpp"
+#include "posix/write_all.hpp"
+
+namespace vigenere {
+
+void writeTableNotFoundHint() {
+    // Nothing is checked: the hint comes with a stop that has already been reported.
+    writeAll(STDERR_FILENO,
+             "vigenere: a vtabla.dat fájlt az aktuális mappából olvassa; "
+             "a telepített tabula recta: ");
+    writeAll(STDERR_FILENO, installedTablePath().view());
+    writeAll(STDERR_FILENO, "\n");
+}
+
+}  // namespace vigenere
