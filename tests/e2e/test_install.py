@@ -1,5 +1,6 @@
 """An install into a fresh prefix gives a working program, its table and its man page."""
 
+import gzip
 import os
 import shutil
 import subprocess
@@ -63,7 +64,7 @@ class InstallTest(unittest.TestCase):
             self.assertEqual(installed, f.read())
 
     def test_the_man_page_renders_without_warnings(self):
-        page = self.installed("share", "man", "man1", "vigenere.1")
+        page = self.installed("share", "man", "man1", "vigenere.1.gz")
         result = subprocess.run(["man", "-l", page], capture_output=True, text=True,
                                 env=dict(os.environ, MANWIDTH="80", MAN_KEEP_FORMATTING="",
                                          LC_ALL="C.UTF-8", MANPAGER="cat", PAGER="cat"))
@@ -95,7 +96,8 @@ class InstallTest(unittest.TestCase):
             self.assertIn(section, result.stdout)
 
     def test_the_man_page_names_the_table_under_the_prefix_installed_to(self):
-        with open(self.installed("share", "man", "man1", "vigenere.1"), encoding="utf-8") as f:
+        with gzip.open(self.installed("share", "man", "man1", "vigenere.1.gz"), "rt",
+                       encoding="utf-8") as f:
             source = f.read()
         self.assertIn(self.installed("share", "vigenere", "vtabla.dat"), source)
         self.assertNotIn("@", source)
