@@ -1,0 +1,82 @@
+"""The bash completions, installed into a fresh prefix and loaded the way
+bash-completion loads them (from the prefix's share/bash-completion/completions,
+found through XDG_DATA_DIRS), then driven as bash drives them at a Tab."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+BUILD_DIR = os.environ.get("VIGENERE_BUILD_DIR", "")
+BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
+
+# Loads the completion of the command in $1 as bash-completion does on the
+# first Tab, then calls the function `complete` registered for it with the
+# words given (the last one is the word being completed) and prints COMPREPLY.
+DRIVER = r'''
+source "$BASH_COMPLETION" || exit 90
+__load_completion "$1" || exit 91
+[[ $(complete -p "$1") =~ -F\ ([^ ]+) ]] || exit 92
+COMP_WORDS=("$@")
+COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+COMP_LINE="${COMP_WORDS[*]}"
+COMP_POINT=${#COMP_LINE}
+"${BASH_REMATCH[1]}" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+printf '%s\n' "${COMPREPLY[@]}"
+'''
+
+
+class CompletionTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.prefix = tempfile.mkdtemp(prefix="vigenere-completion-")
+        subprocess.run(["cmake", "--install", BUILD_DIR, "--prefix", cls.prefix],
+                       check=True, capture_output=True)
+        # Where the user presses Tab: table files, other files and a folder.
+        cls.workdir = tempfile.mkdtemp(prefix="vigenere-completion-cwd-")
+        for name in ("a.dat", "B.DAT", "notes.txt", "sub/c.dat", "sub/d.txt"):
+            path = os.path.join(cls.workdir, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            open(path, "w").close()
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.prefix, ignore_errors=True)
+        shutil.rmtree(cls.workdir, ignore_errors=True)
+
+    def complete(self, *words):
+        environment = dict(os.environ, BASH_COMPLETION=BASH_COMPLETION,
+                           XDG_DATA_DIRS=os.path.join(self.prefix, "share"),
+                           BASH_COMPLETION_USER_DIR=os.path.join(self.workdir, "none"))
+        result = subprocess.run(["bash", "--norc", "--noprofile", "-c", DRIVER, "bash", *words],
+                                cwd=self.workdir, env=environment, capture_output=True,
+                                text=True, stdin=subprocess.DEVNULL)
+        self.assertEqual((result.returncode, result.stderr), (0, ""), words)
+        return sorted(line for line in result.stdout.split("\n") if line)
+
+    def check_cases(self, cases):
+        for words, expected in cases:
+            with self.subTest(words=words):
+                self.assertEqual(self.complete(*words), sorted(expected))
+
+    def test_vtabla_commands_options_and_one_table_file(self):
+        tables = ["B.DAT", "a.dat", "sub"]
+        self.check_cases([
+            (["vtabla", ""], ["recta", "beaufort", "variant-beaufort", "check", "invert", "show",
+                              "--help", "-h", "--version"]),
+            (["vtabla", "ch"], ["check"]),
+            (["vtabla", "--v"], ["--version"]),
+            (["vtabla", "check", ""], tables),
+            (["vtabla", "invert", "sub/"], ["sub/c.dat"]),
+            (["vtabla", "show", "-"], ["--help", "-h", "--"]),
+            (["vtabla", "check", "a.dat", ""], []),
+            (["vtabla", "check", "--", ""], tables),
+            (["vtabla", "recta", ""], []),
+            (["vtabla", "beaufort", "-"], ["--help", "-h"]),
+            (["vtabla", "nosuch", ""], []),
+        ])
+
+
+if __name__ == "__main__":
+    unittest.main()
