@@ -9,7 +9,7 @@ import tempfile
 import unittest
 
 BUILD_DIR = os.environ.get("VIGENERE_BUILD_DIR", "")
-BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
+BASH_COMPLETION = os.environ.get("BASH_COMPLETION", "/usr/share/bash-completion/bash_completion")
 
 # Loads the completion of the command in $1 as bash-completion does on the
 # first Tab, then calls the function `complete` registered for it with the

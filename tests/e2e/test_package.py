@@ -1,0 +1,123 @@
+"""The Debian package, made from this build with CPack and unpacked with
+`dpkg -x` into a temporary root (nothing is installed on the machine, so the
+test needs no root and leaves nothing behind): its name and fields, every file
+it holds, and the programs run from it. With lintian found, the package must
+also pass it without an error or a warning."""
+
+import gzip
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from harness import TABLE_NOT_FOUND_HINT, PtyRun, make_workdir, remove_workdir
+
+BUILD_DIR = os.environ.get("VIGENERE_BUILD_DIR", "")
+VERSION = os.environ.get("VIGENERE_VERSION", "")
+CPACK = os.environ.get("CPACK_COMMAND", "cpack")
+LINTIAN = os.environ.get("LINTIAN", "")
+
+DOC = "usr/share/doc/vigenere/"
+PACKAGED_FILES = {
+    "usr/bin/vigenere", "usr/bin/vtabla",
+    "usr/share/vigenere/vtabla.dat",
+    "usr/share/man/man1/vigenere.1.gz", "usr/share/man/man1/vtabla.1.gz",
+    "usr/share/bash-completion/completions/vtabla",
+    DOC + "README.md", DOC + "NOTICE", DOC + "copyright", DOC + "changelog.gz",
+}
+
+
+class PackageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.mkdtemp(prefix="vigenere-package-")
+        subprocess.run([CPACK, "-G", "DEB", "--config", os.path.join(BUILD_DIR, "CPackConfig.cmake"),
+                        "-B", os.path.join(cls.scratch, "out")],
+                       cwd=BUILD_DIR, check=True, capture_output=True)
+        architecture = subprocess.run(["dpkg", "--print-architecture"], check=True,
+                                      capture_output=True, text=True).stdout.strip()
+        cls.name = "vigenere_%s_%s.deb" % (VERSION, architecture)
+        cls.deb = os.path.join(cls.scratch, "out", cls.name)
+        cls.root = os.path.join(cls.scratch, "root")
+        if os.path.exists(cls.deb):
+            subprocess.run(["dpkg", "-x", cls.deb, cls.root], check=True, capture_output=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.scratch, ignore_errors=True)
+
+    def unpacked(self, path):
+        return os.path.join(self.root, path)
+
+    def field(self, name):
+        return subprocess.run(["dpkg-deb", "-f", self.deb, name], check=True,
+                              capture_output=True, text=True).stdout.strip()
+
+    def test_the_package_is_named_by_version_and_architecture(self):
+        made = [name for name in os.listdir(os.path.dirname(self.deb)) if name.endswith(".deb")]
+        self.assertEqual(made, [self.name])
+        self.assertEqual(self.field("Package"), "vigenere")
+        self.assertEqual(self.field("Version"), VERSION)
+        # From dpkg-shlibdeps: the C library, with the version the programs need.
+        self.assertRegex(self.field("Depends"), r"(^|, )libc6 \(>= [0-9.]+\)")
+
+    def test_it_holds_the_programs_pages_table_completions_and_documents(self):
+        found = set()
+        for folder, _, files in os.walk(self.root):
+            found.update(os.path.relpath(os.path.join(folder, name), self.root) for name in files)
+        self.assertEqual(found, PACKAGED_FILES)
+        with gzip.open(self.unpacked(DOC + "changelog.gz"), "rt") as f:
+            self.assertEqual(f.readline(), "vigenere (%s) unstable; urgency=medium\n" % VERSION)
+        with gzip.open(self.unpacked("usr/share/man/man1/vigenere.1.gz"), "rt") as f:
+            page = f.read()
+        self.assertIn('"vigenere %s"' % VERSION, page.split("\n")[0])
+        self.assertIn("/usr/share/vigenere/vtabla.dat", page)
+
+    def test_the_dialogue_runs_from_the_package(self):
+        workdir = make_workdir(table=False)
+        self.addCleanup(remove_workdir, workdir)
+        shutil.copyfile(self.unpacked("usr/share/vigenere/vtabla.dat"),
+                        os.path.join(workdir, "vtabla.dat"))
+        run = PtyRun(workdir, program=self.unpacked("usr/bin/vigenere"))
+        self.addCleanup(run.close)
+        run.expect("Adja meg a kódolandó szöveget!\r\n".encode())
+        run.send("Jó napot, Ödön!\r")
+        run.expect("Adja meg a kulcsszöveget!\r\n".encode())
+        run.send("lemon\r")
+        run.expect(b"A k\xc3\xb3dolt sz\xc3\xb6veg:\r\nUSZOCZXARBY\r\n")
+        run.send("\r")
+        self.assertEqual(run.wait(), 0)
+        self.assertEqual((run.stdout, run.stderr), (b"", b""))
+        self.assertEqual(run.stty_now(), run.stty_before)
+
+    def test_without_a_table_the_hint_names_the_packaged_one(self):
+        workdir = make_workdir(table=False)
+        self.addCleanup(remove_workdir, workdir)
+        run = PtyRun(workdir, program=self.unpacked("usr/bin/vigenere"))
+        self.addCleanup(run.close)
+        self.assertEqual(run.wait(), 2)
+        self.assertEqual(run.stdout, b"Runtime error 002 at 0001:0010.\r\n")
+        hint = TABLE_NOT_FOUND_HINT.search(run.stderr)
+        self.assertIsNotNone(hint, run.stderr)
+        self.assertEqual(hint.group(1).decode(), self.unpacked("usr/share/vigenere/vtabla.dat"))
+
+    def test_vtabla_checks_the_packaged_table(self):
+        table = self.unpacked("usr/share/vigenere/vtabla.dat")
+        result = subprocess.run([self.unpacked("usr/bin/vtabla"), "check", table],
+                                capture_output=True, text=True, stdin=subprocess.DEVNULL)
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertEqual(result.stdout, "%s: well-formed; every cell a letter; every column a "
+                                        "permutation of A to Z: decodable\n" % table)
+
+    @unittest.skipUnless(LINTIAN, "lintian was not found when the build was configured")
+    def test_lintian_finds_no_error_and_no_warning(self):
+        result = subprocess.run([LINTIAN, "--fail-on", "error,warning", self.deb],
+                                capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        tags = [line for line in result.stdout.split("\n") if line[:2] in ("E:", "W:")]
+        self.assertEqual(tags, [])
+
+
+if __name__ == "__main__":
+    unittest.main()
