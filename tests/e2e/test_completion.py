@@ -8,7 +8,8 @@ import subprocess
 import tempfile
 import unittest
 
-BUILD_DIR = os.environ.get("VIGENERE_BUILD_DIR", "")
+from installed_program import install_into_new_prefix
+
 BASH_COMPLETION = os.environ.get("BASH_COMPLETION", "/usr/share/bash-completion/bash_completion")
 
 # Loads the completion of the command in $1 as bash-completion does on the
@@ -30,9 +31,7 @@ printf '%s\n' "${COMPREPLY[@]}"
 class CompletionTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.prefix = tempfile.mkdtemp(prefix="vigenere-completion-")
-        subprocess.run(["cmake", "--install", BUILD_DIR, "--prefix", cls.prefix],
-                       check=True, capture_output=True)
+        cls.prefix = install_into_new_prefix()
         # Where the user presses Tab: table files, other files and a folder.
         cls.workdir = tempfile.mkdtemp(prefix="vigenere-completion-cwd-")
         for name in ("a.dat", "B.DAT", "notes.txt", "sub/c.dat", "sub/d.txt"):

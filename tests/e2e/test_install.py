@@ -4,20 +4,15 @@ import gzip
 import os
 import shutil
 import subprocess
-import tempfile
 import unittest
 
-from harness import TABLE_NOT_FOUND_HINT, PtyRun
-
-BUILD_DIR = os.environ.get("VIGENERE_BUILD_DIR", "")
+from installed_program import InstalledProgramChecks, install_into_new_prefix
 
 
-class InstallTest(unittest.TestCase):
+class InstallTest(InstalledProgramChecks, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.prefix = tempfile.mkdtemp(prefix="vigenere-install-")
-        subprocess.run(["cmake", "--install", BUILD_DIR, "--prefix", cls.prefix],
-                       check=True, capture_output=True)
+        cls.prefix = install_into_new_prefix()
 
     @classmethod
     def tearDownClass(cls):
@@ -26,36 +21,11 @@ class InstallTest(unittest.TestCase):
     def installed(self, *parts):
         return os.path.join(self.prefix, *parts)
 
-    def test_the_installed_program_encodes_with_the_installed_table(self):
-        workdir = tempfile.mkdtemp(prefix="vigenere-run-")
-        shutil.copyfile(self.installed("share", "vigenere", "vtabla.dat"),
-                        os.path.join(workdir, "vtabla.dat"))
-        run = PtyRun(workdir, program=self.installed("bin", "vigenere"))
-        try:
-            run.expect("Adja meg a kódolandó szöveget!".encode())
-            run.send("Jó napot, Ödön!\r")
-            run.expect("Adja meg a kulcsszöveget!".encode())
-            run.send("lemon\r")
-            run.expect(b"USZOCZXARBY\r\n")
-            run.send("\r")
-            self.assertEqual(run.wait(), 0)
-            self.assertIn(b"JONAPOTODON\r\nA k\xc3\xb3dolt sz\xc3\xb6veg:\r\nUSZOCZXARBY", run.output)
-        finally:
-            run.close()
-            shutil.rmtree(workdir, ignore_errors=True)
+    def installed_program(self):
+        return self.installed("bin", "vigenere")
 
-    def test_without_a_table_here_the_hint_names_the_installed_one(self):
-        workdir = tempfile.mkdtemp(prefix="vigenere-run-")
-        run = PtyRun(workdir, program=self.installed("bin", "vigenere"))
-        try:
-            self.assertEqual(run.wait(), 2)
-        finally:
-            run.close()
-            shutil.rmtree(workdir, ignore_errors=True)
-        self.assertEqual(run.stdout, b"Runtime error 002 at 0001:0010.\r\n")
-        hint = TABLE_NOT_FOUND_HINT.search(run.stderr)
-        self.assertIsNotNone(hint, run.stderr)
-        self.assertEqual(hint.group(1).decode(), self.installed("share", "vigenere", "vtabla.dat"))
+    def installed_table(self):
+        return self.installed("share", "vigenere", "vtabla.dat")
 
     def test_the_shipped_table_is_installed_byte_for_byte(self):
         with open(self.installed("share", "vigenere", "vtabla.dat"), "rb") as f:

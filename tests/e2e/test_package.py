@@ -11,7 +11,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import TABLE_NOT_FOUND_HINT, PtyRun, make_workdir, remove_workdir
+from installed_program import InstalledProgramChecks
 
 BUILD_DIR = os.environ.get("VIGENERE_BUILD_DIR", "")
 VERSION = os.environ.get("VIGENERE_VERSION", "")
@@ -28,7 +28,7 @@ PACKAGED_FILES = {
 }
 
 
-class PackageTest(unittest.TestCase):
+class PackageTest(InstalledProgramChecks, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.scratch = tempfile.mkdtemp(prefix="vigenere-package-")
@@ -49,6 +49,12 @@ class PackageTest(unittest.TestCase):
 
     def unpacked(self, path):
         return os.path.join(self.root, path)
+
+    def installed_program(self):
+        return self.unpacked("usr/bin/vigenere")
+
+    def installed_table(self):
+        return self.unpacked("usr/share/vigenere/vtabla.dat")
 
     def field(self, name):
         return subprocess.run(["dpkg-deb", "-f", self.deb, name], check=True,
@@ -73,34 +79,6 @@ class PackageTest(unittest.TestCase):
             page = f.read()
         self.assertIn('"vigenere %s"' % VERSION, page.split("\n")[0])
         self.assertIn("/usr/share/vigenere/vtabla.dat", page)
-
-    def test_the_dialogue_runs_from_the_package(self):
-        workdir = make_workdir(table=False)
-        self.addCleanup(remove_workdir, workdir)
-        shutil.copyfile(self.unpacked("usr/share/vigenere/vtabla.dat"),
-                        os.path.join(workdir, "vtabla.dat"))
-        run = PtyRun(workdir, program=self.unpacked("usr/bin/vigenere"))
-        self.addCleanup(run.close)
-        run.expect("Adja meg a kódolandó szöveget!\r\n".encode())
-        run.send("Jó napot, Ödön!\r")
-        run.expect("Adja meg a kulcsszöveget!\r\n".encode())
-        run.send("lemon\r")
-        run.expect(b"A k\xc3\xb3dolt sz\xc3\xb6veg:\r\nUSZOCZXARBY\r\n")
-        run.send("\r")
-        self.assertEqual(run.wait(), 0)
-        self.assertEqual((run.stdout, run.stderr), (b"", b""))
-        self.assertEqual(run.stty_now(), run.stty_before)
-
-    def test_without_a_table_the_hint_names_the_packaged_one(self):
-        workdir = make_workdir(table=False)
-        self.addCleanup(remove_workdir, workdir)
-        run = PtyRun(workdir, program=self.unpacked("usr/bin/vigenere"))
-        self.addCleanup(run.close)
-        self.assertEqual(run.wait(), 2)
-        self.assertEqual(run.stdout, b"Runtime error 002 at 0001:0010.\r\n")
-        hint = TABLE_NOT_FOUND_HINT.search(run.stderr)
-        self.assertIsNotNone(hint, run.stderr)
-        self.assertEqual(hint.group(1).decode(), self.unpacked("usr/share/vigenere/vtabla.dat"))
 
     def test_vtabla_checks_the_packaged_table(self):
         table = self.unpacked("usr/share/vigenere/vtabla.dat")
