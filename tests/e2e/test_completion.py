@@ -14,14 +14,14 @@ BASH_COMPLETION = os.environ.get("BASH_COMPLETION", "/usr/share/bash-completion/
 
 # Loads the completion of the command in $1 as bash-completion does on the
 # first Tab, then calls the function `complete` registered for it with the
-# words given (the last one is the word being completed) and prints COMPREPLY.
+# words given, split as bash splits a line ("--table=a" is three words, "="
+# one of them), the last one the word being completed, and prints COMPREPLY.
 DRIVER = r'''
 source "$BASH_COMPLETION" || exit 90
 __load_completion "$1" || exit 91
 [[ $(complete -p "$1") =~ -F\ ([^ ]+) ]] || exit 92
 COMP_WORDS=("$@")
 COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
-COMP_LINE="${COMP_WORDS[*]}"
 COMP_POINT=${#COMP_LINE}
 "${BASH_REMATCH[1]}" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
 printf '%s\n' "${COMPREPLY[@]}"
@@ -45,7 +45,11 @@ class CompletionTest(unittest.TestCase):
         shutil.rmtree(cls.workdir, ignore_errors=True)
 
     def complete(self, *words):
-        environment = dict(os.environ, BASH_COMPLETION=BASH_COMPLETION,
+        # The line as typed: no blank on either side of an "=".
+        line = words[0]
+        for before, word in zip(words, words[1:]):
+            line += word if "=" in (before, word) else " " + word
+        environment = dict(os.environ, BASH_COMPLETION=BASH_COMPLETION, COMP_LINE=line,
                            XDG_DATA_DIRS=os.path.join(self.prefix, "share"),
                            BASH_COMPLETION_USER_DIR=os.path.join(self.workdir, "none"))
         result = subprocess.run(["bash", "--norc", "--noprofile", "-c", DRIVER, "bash", *words],
