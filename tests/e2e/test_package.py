@@ -80,6 +80,15 @@ class PackageTest(InstalledProgramChecks, unittest.TestCase):
         self.assertIn('"vigenere %s"' % VERSION, page.split("\n")[0])
         self.assertIn("/usr/share/vigenere/vtabla.dat", page)
 
+    def test_every_program_shows_the_package_version(self):
+        for program in ("vigenere", "vtabla"):
+            with self.subTest(program):
+                result = subprocess.run([self.unpacked("usr/bin/" + program), "--version"],
+                                        capture_output=True, text=True,
+                                        stdin=subprocess.DEVNULL)
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (0, "%s %s\n" % (program, VERSION), ""))
+
     def test_vtabla_checks_the_packaged_table(self):
         table = self.unpacked("usr/share/vigenere/vtabla.dat")
         result = subprocess.run([self.unpacked("usr/bin/vtabla"), "check", table],
