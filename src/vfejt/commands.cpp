@@ -4,6 +4,7 @@
 
 #include "cipher/column_census.hpp"
 #include "cipher/invert_table.hpp"
+#include "text/project_version.hpp"
 #include "vfejt/analyze_command.hpp"
 #include "vfejt/coding.hpp"
 #include "vfejt/crack_command.hpp"
@@ -131,7 +132,9 @@ int runCommandLine(const CommandLine& line, Output& out, Output& errors) {
             put(out, helpOf(line.command));
             return finishOutput(out, errors, StatusDone);
         case Parse::version:
-            put(out, "vfejt " VFEJT_VERSION "\n");
+            put(out, "vfejt ");
+            put(out, vigenere::ProjectVersion);
+            put(out, "\n");
             return finishOutput(out, errors, StatusDone);
         case Parse::run:
             break;

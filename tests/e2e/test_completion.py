@@ -80,6 +80,28 @@ class CompletionTest(unittest.TestCase):
             (["vtabla", "nosuch", ""], []),
         ])
 
+    def test_vfejt_commands_options_table_files_and_texts(self):
+        tables = ["B.DAT", "a.dat", "sub"]
+        files = ["B.DAT", "a.dat", "notes.txt", "sub"]
+        self.check_cases([
+            (["vfejt", ""], ["encode", "decode", "analyze", "--help", "-h", "--version"]),
+            (["vfejt", "an"], ["analyze"]),
+            (["vfejt", "encode", ""], files),
+            (["vfejt", "encode", "-t", ""], tables),
+            (["vfejt", "decode", "--table", "=", "s"], ["sub"]),
+            (["vfejt", "analyze", "-t", "sub/"], ["sub/c.dat"]),
+            (["vfejt", "encode", "-k", ""], []),
+            (["vfejt", "decode", "--group", "=", ""], []),
+            (["vfejt", "analyze", "--max-length", ""], []),
+            (["vfejt", "encode", "-k", "titok", "--"],
+             ["--key", "--table", "--quiet", "--lines", "--group", "--help", "--"]),
+            (["vfejt", "analyze", "--"],
+             ["--table", "--quiet", "--max-length", "--json", "--help", "--"]),
+            (["vfejt", "decode", "--", ""], files),
+            (["vfejt", "decode", "--", "-t", ""], files),
+            (["vfejt", "nosuch", "-"], []),
+        ])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -11,6 +11,7 @@ import subprocess
 import tempfile
 import unittest
 
+from harness import make_workdir, remove_workdir
 from installed_program import InstalledProgramChecks
 
 BUILD_DIR = os.environ.get("VIGENERE_BUILD_DIR", "")
@@ -20,10 +21,11 @@ LINTIAN = os.environ.get("LINTIAN", "")
 
 DOC = "usr/share/doc/vigenere/"
 PACKAGED_FILES = {
-    "usr/bin/vigenere", "usr/bin/vtabla",
+    "usr/bin/vigenere", "usr/bin/vtabla", "usr/bin/vfejt",
     "usr/share/vigenere/vtabla.dat",
     "usr/share/man/man1/vigenere.1.gz", "usr/share/man/man1/vtabla.1.gz",
-    "usr/share/bash-completion/completions/vtabla",
+    "usr/share/man/man1/vfejt.1.gz",
+    "usr/share/bash-completion/completions/vtabla", "usr/share/bash-completion/completions/vfejt",
     DOC + "README.md", DOC + "NOTICE", DOC + "copyright", DOC + "changelog.gz",
 }
 
@@ -81,7 +83,7 @@ class PackageTest(InstalledProgramChecks, unittest.TestCase):
         self.assertIn("/usr/share/vigenere/vtabla.dat", page)
 
     def test_every_program_shows_the_package_version(self):
-        for program in ("vigenere", "vtabla"):
+        for program in ("vigenere", "vtabla", "vfejt"):
             with self.subTest(program):
                 result = subprocess.run([self.unpacked("usr/bin/" + program), "--version"],
                                         capture_output=True, text=True,
@@ -96,6 +98,15 @@ class PackageTest(InstalledProgramChecks, unittest.TestCase):
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         self.assertEqual(result.stdout, "%s: well-formed; every cell a letter; every column a "
                                         "permutation of A to Z: decodable\n" % table)
+
+    def test_vfejt_encodes_with_the_packaged_table(self):
+        workdir = make_workdir(table=False)
+        self.addCleanup(remove_workdir, workdir)
+        result = subprocess.run([self.unpacked("usr/bin/vfejt"), "encode", "-k", "lemon", "-t",
+                                 self.installed_table()], input="Jó napot, Ödön!\n".encode(),
+                                cwd=workdir, capture_output=True)
+        self.assertEqual((result.returncode, result.stdout, result.stderr),
+                         (0, b"USZOCZXARBY\n", b""))
 
     @unittest.skipUnless(LINTIAN, "lintian was not found when the build was configured")
     def test_lintian_finds_no_error_and_no_warning(self):
