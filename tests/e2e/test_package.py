@@ -77,10 +77,12 @@ class PackageTest(InstalledProgramChecks, unittest.TestCase):
         self.assertEqual(found, PACKAGED_FILES)
         with gzip.open(self.unpacked(DOC + "changelog.gz"), "rt") as f:
             self.assertEqual(f.readline(), "vigenere (%s) unstable; urgency=medium\n" % VERSION)
-        with gzip.open(self.unpacked("usr/share/man/man1/vigenere.1.gz"), "rt") as f:
-            page = f.read()
-        self.assertIn('"vigenere %s"' % VERSION, page.split("\n")[0])
-        self.assertIn("/usr/share/vigenere/vtabla.dat", page)
+        pages = {}
+        for program in ("vigenere", "vfejt"):
+            with gzip.open(self.unpacked("usr/share/man/man1/%s.1.gz" % program), "rt") as f:
+                pages[program] = f.read()
+            self.assertIn('"%s %s"' % (program, VERSION), pages[program].split("\n")[0])
+        self.assertIn("/usr/share/vigenere/vtabla.dat", pages["vigenere"])
 
     def test_every_program_shows_the_package_version(self):
         for program in ("vigenere", "vtabla", "vfejt"):
