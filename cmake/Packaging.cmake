@@ -31,7 +31,9 @@ the terminal and shows the text encoded by the 26 x 26 table it reads from
 vtabla.dat in the current directory; with the tabula recta, installed in
 /usr/share/vigenere, that is the classical Vigenere cipher. The tool vtabla
 makes, checks, shows and inverts such table files, and vfejt encodes,
-decodes and analyses whole texts.")
+decodes and analyses whole texts and finds the key of a ciphertext.")
+# vfejt crack tries these word lists as keys where they are installed.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "hunspell-hu, wamerican | wordlist")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

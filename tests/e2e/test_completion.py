@@ -84,7 +84,8 @@ class CompletionTest(unittest.TestCase):
         tables = ["B.DAT", "a.dat", "sub"]
         files = ["B.DAT", "a.dat", "notes.txt", "sub"]
         self.check_cases([
-            (["vfejt", ""], ["encode", "decode", "analyze", "--help", "-h", "--version"]),
+            (["vfejt", ""], ["encode", "decode", "analyze", "crack", "--help", "-h",
+                             "--version"]),
             (["vfejt", "an"], ["analyze"]),
             (["vfejt", "encode", ""], files),
             (["vfejt", "encode", "-t", ""], tables),
@@ -97,6 +98,13 @@ class CompletionTest(unittest.TestCase):
              ["--key", "--table", "--quiet", "--lines", "--group", "--help", "--"]),
             (["vfejt", "analyze", "--"],
              ["--table", "--quiet", "--max-length", "--json", "--help", "--"]),
+            (["vfejt", "crack", "--"],
+             ["--table", "--quiet", "--max-length", "--json", "--lines", "--lang", "--top",
+              "--words", "--seed", "--jobs", "--help", "--"]),
+            (["vfejt", "crack", "--lang", ""], ["hu", "en", "auto"]),
+            (["vfejt", "crack", "--lang", "=", "h"], ["hu"]),
+            (["vfejt", "crack", "--words", ""], files),
+            (["vfejt", "crack", "--jobs", ""], []),
             (["vfejt", "decode", "--", ""], files),
             (["vfejt", "decode", "--", "-t", ""], files),
             (["vfejt", "nosuch", "-"], []),
