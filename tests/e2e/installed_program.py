@@ -55,3 +55,10 @@ class InstalledProgramChecks:
         self.assertEqual(hint.group(1).decode(), self.installed_table())
         self.assertTrue(os.path.isfile(self.installed_table()))
         self.assertEqual(run.stty_now(), run.stty_before)
+
+    def test_help_names_the_installed_table(self):
+        result = subprocess.run([self.installed_program(), "--help"], capture_output=True,
+                                stdin=subprocess.DEVNULL)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertIn(("\nA telepített tabula recta: %s\n" % self.installed_table()).encode(),
+                      result.stdout)
