@@ -37,4 +37,31 @@ inline constexpr std::string_view InputOutputErrorReason = "bemeneti/kimeneti hi
 inline constexpr std::string_view OutOfMemoryReason = "nincs elég memória";
 inline constexpr std::string_view UnexpectedErrorReason = "váratlan hiba";
 
+// The answers to arguments, on standard output (--help, around the path of the
+// installed table) and standard error (an argument the program does not take,
+// around the argument as the tools quote a name), in UTF-8.
+inline constexpr std::string_view HelpBeforeTablePath =
+    "Használat: vigenere\n"
+    "           vigenere --help | --version\n"
+    "\n"
+    "Egy sor szöveget kódol egy kulccsal, egy 26 × 26-os helyettesítő tábla\n"
+    "szerint. A táblát indításkor az aktuális mappa vtabla.dat fájljából olvassa;\n"
+    "a párbeszéd magyar nyelvű, és a terminálon (/dev/tty) fut.\n"
+    "\n"
+    "  --help     kiírja ezt a súgót\n"
+    "  --version  kiírja a program verziószámát\n"
+    "\n"
+    "A telepített tabula recta: ";
+inline constexpr std::string_view HelpAfterTablePath =
+    "\n"
+    "Másolja oda, ahol a programot futtatja. Bővebben: man vigenere\n";
+inline constexpr std::string_view WrongArgumentMessage = "vigenere: nem várt argumentum: ";
+inline constexpr std::string_view WrongArgumentAdvice =
+    " (a program argumentum nélkül fut; súgó: vigenere --help)\n";
+
+// After the report line of a table not found, on standard error, followed by
+// the path of the installed table.
+inline constexpr std::string_view TableNotFoundHint =
+    "vigenere: a vtabla.dat fájlt az aktuális mappából olvassa; a telepített tabula recta: ";
+
 }  // namespace vigenere

@@ -6,6 +6,9 @@ namespace vigenere::ExitStatus {
 
 inline constexpr int Done = 0;        // the final Enter
 inline constexpr int NoTerminal = 1;  // no terminal to hold the dialogue
+// --help and --version answered; an argument the program does not take.
+inline constexpr int Answered = 0;
+inline constexpr int WrongArgument = 2;
 // The break key, the interrupt while the table is read, a termination signal.
 inline constexpr int Interrupted = 255;
 inline constexpr int TerminalLost = 255;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "app/dialogue_texts.hpp"
 #include "app/installed_table.hpp"
 #include "posix/write_all.hpp"
 
@@ -9,9 +10,7 @@ namespace vigenere {
 
 void writeTableNotFoundHint() {
     // Nothing is checked: the hint comes with a stop that has already been reported.
-    writeAll(STDERR_FILENO,
-             "vigenere: a vtabla.dat fájlt az aktuális mappából olvassa; "
-             "a telepített tabula recta: ");
+    writeAll(STDERR_FILENO, TableNotFoundHint);
     writeAll(STDERR_FILENO, installedTablePath().view());
     writeAll(STDERR_FILENO, "\n");
 }
