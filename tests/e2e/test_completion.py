@@ -28,6 +28,8 @@ printf '%s\n' "${COMPREPLY[@]}"
 '''
 
 
+# bash-completion is no part of a fresh machine; CI installs it, so this runs there.
+@unittest.skipUnless(os.path.exists(BASH_COMPLETION), "bash-completion is not installed")
 class CompletionTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

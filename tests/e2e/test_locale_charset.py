@@ -135,6 +135,8 @@ class LocaleCharsetTest(unittest.TestCase):
             with self.subTest(name):
                 self.whole_dialogue(self.pty(environment(**locale)), "utf-8")
 
+    # luit is no part of a fresh machine; CI installs it, so this runs there.
+    @unittest.skipUnless(shutil.which("luit"), "luit is not installed")
     def test_latin2_terminal_through_luit(self):
         name = SINGLE_BYTE_LOCALES[0][0]
         command = "env LOCPATH=%s LC_ALL=%s luit -encoding ISO-8859-2 -- %s" % (
