@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "posix/write_all.hpp"
+#include "text/buffered_bytes.hpp"
 #include "text/shell_quoted_name.hpp"
 
 namespace vfejt {
@@ -23,27 +24,13 @@ void drain(Output& out) {
 Output::Output(int descriptor, std::size_t capacity) : fd(descriptor), buffer(capacity) {}
 
 void put(Output& out, std::string_view text) {
-    while (!text.empty()) {
-        if (out.size == out.buffer.size()) {
-            drain(out);
-        }
-        std::size_t room = out.buffer.size() - out.size;
-        std::size_t taken = text.size() < room ? text.size() : room;
-        text.copy(out.buffer.data() + out.size, taken);
-        out.size += taken;
-        text.remove_prefix(taken);
+    while (!vigenere::fillBuffer(out.buffer, out.size, text)) {
+        drain(out);
     }
 }
 
 void putNumber(Output& out, std::uint64_t value) {
-    std::array<char, 20> digits{};
-    std::size_t count = 0;
-    do {
-        digits[digits.size() - 1 - count] = static_cast<char>('0' + value % 10);
-        value /= 10;
-        ++count;
-    } while (value != 0);
-    put(out, std::string_view(digits.data() + digits.size() - count, count));
+    put(out, vigenere::decimalDigitsOf(value).view());
 }
 
 void putDecimal(Output& out, double value, int decimals) {

@@ -1,6 +1,7 @@
 #include "vtabla/output.hpp"
 
 #include "posix/write_all.hpp"
+#include "text/buffered_bytes.hpp"
 #include "text/cp437.hpp"
 #include "text/hex_digits.hpp"
 #include "text/shell_quoted_name.hpp"
@@ -23,15 +24,8 @@ std::string_view runJoin(std::uint64_t first, std::uint64_t last) {
 }  // namespace
 
 void put(Writer& out, std::string_view text) {
-    while (!text.empty()) {
-        if (out.size == out.buffer.size()) {
-            writeOut(out);
-        }
-        std::size_t room = out.buffer.size() - out.size;
-        std::size_t taken = text.size() < room ? text.size() : room;
-        text.copy(out.buffer.data() + out.size, taken);
-        out.size += taken;
-        text.remove_prefix(taken);
+    while (!vigenere::fillBuffer(out.buffer, out.size, text)) {
+        writeOut(out);
     }
 }
 
@@ -41,14 +35,7 @@ void putByte(Writer& out, std::uint8_t byte) {
 }
 
 void putNumber(Writer& out, std::uint64_t value) {
-    std::array<char, 20> digits{};
-    std::size_t count = 0;
-    do {
-        digits[digits.size() - 1 - count] = static_cast<char>('0' + value % 10);
-        value /= 10;
-        ++count;
-    } while (value != 0);
-    put(out, std::string_view(digits.data() + digits.size() - count, count));
+    put(out, vigenere::decimalDigitsOf(value).view());
 }
 
 void putHexByte(Writer& out, std::uint8_t byte) {
