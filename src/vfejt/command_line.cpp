@@ -5,6 +5,8 @@
 #include <limits>
 #include <optional>
 
+#include "posix/command_words.hpp"
+
 namespace vfejt {
 
 namespace {
@@ -65,13 +67,6 @@ constexpr std::array<OptionRule, 12> Options = {{
     {"seed", 0, true, Crack, Option::seed},
     {"jobs", 0, true, Crack, Option::jobs},
 }};
-
-bool isHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
-
-// A lone "-" is a name like any other; only "-x" and "--x" look like options.
-bool looksLikeOption(std::string_view argument) {
-    return argument.size() > 1 && argument.front() == '-';
-}
 
 std::optional<int> numberIn(std::string_view text, int low, int high) {
     int value = 0;
@@ -201,7 +196,7 @@ CommandLine parseCommandLine(std::span<const char* const> arguments) {
         return line;
     }
     std::string_view first = arguments.front();
-    if (isHelp(first)) {
+    if (vigenere::isHelpWord(first)) {
         line.parse = Parse::help;
         return line;
     }
@@ -215,27 +210,22 @@ CommandLine parseCommandLine(std::span<const char* const> arguments) {
         }
     }
     if (line.command == Command::none) {
-        line.parse = looksLikeOption(first) ? Parse::unknownOption : Parse::unknownCommand;
+        line.parse =
+            vigenere::looksLikeOption(first) ? Parse::unknownOption : Parse::unknownCommand;
         line.word = first;
         return line;
     }
 
-    // Help wins over every other argument, as long as it comes before "--".
     std::span<const char* const> rest = arguments.subspan(1);
-    for (std::string_view argument : rest) {
-        if (argument == "--") {
-            break;
-        }
-        if (isHelp(argument)) {
-            line.parse = Parse::help;
-            return line;
-        }
+    if (vigenere::asksForHelp(rest)) {
+        line.parse = Parse::help;
+        return line;
     }
 
     bool optionsEnded = false;
     for (std::size_t i = 0; i < rest.size(); ++i) {
         std::string_view argument = rest[i];
-        if (optionsEnded || !looksLikeOption(argument)) {
+        if (optionsEnded || !vigenere::looksLikeOption(argument)) {
             line.files.push_back(argument);
             continue;
         }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cipher/substitution_table.hpp"
+#include "posix/command_words.hpp"
 #include "text/project_version.hpp"
 #include "text/shell_quoted_name.hpp"
 #include "vtabla/check.hpp"
@@ -28,13 +29,6 @@ constexpr std::array<NamedSubcommand, 6> Subcommands = {{
     {"invert", Subcommand::invert},
     {"show", Subcommand::show},
 }};
-
-bool isHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
-
-// A lone "-" is a name like any other; only "-x" and "--x" look like options.
-bool looksLikeOption(std::string_view argument) {
-    return argument.size() > 1 && argument.front() == '-';
-}
 
 // Whether the subcommand reads a table file (and so takes one optional FILE).
 bool readsTableFile(Subcommand subcommand) {
@@ -133,7 +127,7 @@ CommandLine parseCommandLine(std::span<const char* const> arguments) {
         return line;
     }
     std::string_view first = arguments.front();
-    if (isHelp(first)) {
+    if (vigenere::isHelpWord(first)) {
         line.parse = Parse::help;
         return line;
     }
@@ -148,21 +142,16 @@ CommandLine parseCommandLine(std::span<const char* const> arguments) {
         }
     }
     if (line.subcommand == Subcommand::none) {
-        line.parse = looksLikeOption(first) ? Parse::unknownOption : Parse::unknownCommand;
+        line.parse =
+            vigenere::looksLikeOption(first) ? Parse::unknownOption : Parse::unknownCommand;
         line.word = first;
         return line;
     }
 
-    // Help wins over every other argument, as long as it comes before "--".
     std::span<const char* const> rest = arguments.subspan(1);
-    for (std::string_view argument : rest) {
-        if (argument == "--") {
-            break;
-        }
-        if (isHelp(argument)) {
-            line.parse = Parse::help;
-            return line;
-        }
+    if (vigenere::asksForHelp(rest)) {
+        line.parse = Parse::help;
+        return line;
     }
 
     bool optionsEnded = false;
@@ -172,7 +161,7 @@ CommandLine parseCommandLine(std::span<const char* const> arguments) {
             optionsEnded = true;
             continue;
         }
-        if (!optionsEnded && looksLikeOption(argument)) {
+        if (!optionsEnded && vigenere::looksLikeOption(argument)) {
             line.parse = Parse::unknownOption;
             line.word = argument;
             return line;
