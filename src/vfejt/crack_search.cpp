@@ -549,7 +549,10 @@ private:
             const LanguageModel& model = languageModel(language);
             const std::vector<std::uint8_t>& pairCost = pairCosts(language);
             std::vector<Ranked> best;  // a heap of the cheapest, the dearest on top
-            for (std::size_t length = 1; length <= std::min(LongestWordKey, pairs); ++length) {
+            // A word longer than the longest key searched is no key either.
+            std::size_t longest = std::min(
+                {LongestWordKey, pairs, static_cast<std::size_t>(std::max(request_.maxLength, 1))});
+            for (std::size_t length = 1; length <= longest; ++length) {
                 std::span<const std::uint8_t> keys = words.ofLength(length);
                 if (keys.empty()) {
                     continue;

@@ -156,6 +156,40 @@ TEST(Crack, WordKeyOnAShortText) {
     }
 }
 
+// --max-length bounds the word keys too: a word longer than it is never
+// tried, though the list holds the very key; at the key's own length the
+// same list finds it.
+TEST(Crack, WordKeysNoLongerThanTheLongestKeySearched) {
+    struct Case {
+        std::string_view key;
+        int maxLength;
+        bool found;
+    };
+    for (Case c : {Case{"lighthouse", 4, false}, Case{"lighthouse", 10, true},
+                   Case{"qwert", 3, false}, Case{"qwert", 5, true}}) {
+        std::istringstream list("lighthouse\nquart\nqwert\nkeeper\n");
+        WordKeys words;
+        addWordKeys(words, list);
+        Letters plain = lettersOf(LongEnglish);
+        plain.resize(70);
+        Letters cipher = encrypt(plain, lettersOf(c.key), vigenere::rectaTable());
+        ColumnInverse columns = *invertColumns(vigenere::rectaTable());
+        CrackRequest request;
+        request.ciphertext = cipher;
+        request.columns = &columns;
+        request.words = &words;
+        request.maxLength = c.maxLength;
+        std::vector<KeyCandidate> found = crackCiphertext(request);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(textOf(found[0].key) == textOf(lettersOf(c.key)), c.found)
+            << c.key << " up to " << c.maxLength << ": " << textOf(found[0].key);
+        for (const KeyCandidate& candidate : found) {
+            EXPECT_LE(candidate.key.size(), static_cast<std::size_t>(c.maxLength))
+                << c.key << " up to " << c.maxLength << ": " << textOf(candidate.key);
+        }
+    }
+}
+
 // Word lists: hunspell's count line and affix flags, accents folded as in a
 // key, short words left out, each key once.
 TEST(Crack, WordListsAreFoldedLikeKeys) {
