@@ -43,7 +43,7 @@ struct CommandLine {
     int top = 5;                                          // crack: runners-up shown
     std::vector<std::string_view> wordLists;              // crack: none given: the system's
     int seed = 1;                                         // crack: of the randomised search
-    int jobs = 0;                                         // crack --lines: 0 is every core
+    int jobs = 0;                                         // crack --lines: 0 is every usable CPU
     std::vector<std::string_view> files;  // none: standard input; "-" is standard input too
 };
 

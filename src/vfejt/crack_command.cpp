@@ -18,6 +18,7 @@
 #include "vfejt/crack_report.hpp"
 #include "vfejt/crack_search.hpp"
 #include "vfejt/input_files.hpp"
+#include "vfejt/usable_cores.hpp"
 #include "vfejt/word_keys.hpp"
 
 namespace vfejt {
@@ -295,10 +296,9 @@ int crack(const CommandLine& line, const ColumnInverse& columns, Output& out, Ou
     settings.words = words.empty() ? nullptr : &words;
 
     CrackQueue queue;
-    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     std::size_t jobs = !line.lines     ? 1
                        : line.jobs > 0 ? static_cast<std::size_t>(line.jobs)
-                                       : std::size_t{cores};
+                                       : usableCores();
     std::vector<std::thread> workers;
     for (std::size_t j = 0; j < jobs; ++j) {
         workers.emplace_back([&] { crackTexts(queue, settings); });

@@ -109,7 +109,8 @@ inline constexpr std::string_view CrackHelp =
     "                   and /usr/share/dict/words, where installed)\n"
     "  --seed N         the seed of the randomised search (default 1): the same seed\n"
     "                   gives the same answer\n"
-    "  --jobs N         lines cracked side by side with --lines (default: every core)\n"
+    "  --jobs N         lines cracked side by side with --lines (default: one per CPU\n"
+    "                   it may run on, as taskset or a container allows)\n"
     "\n"
     "Status 1 also when the input has no letters.\n"
     "Example: vfejt encode -k citrom text.txt | vfejt crack\n";

@@ -141,6 +141,36 @@ class CrackTest(Workdir, unittest.TestCase):
         run.stdin.close()
         self.assertEqual(run.wait(timeout=120), 0)
 
+    def test_the_default_jobs_are_the_cpus_it_may_run_on(self):
+        """Without --jobs, one worker per CPU of the process's affinity (taskset's),
+        not per CPU of the machine: the threads are the main one, the writer and
+        the workers, all started before the first line is read."""
+        allowed = sorted(os.sched_getaffinity(0))
+        cipher = recta(folded(ENGLISH), "LEMON")
+        for cpus in {1, min(2, len(allowed))}:
+            with self.subTest(cpus=cpus):
+                chosen = set(allowed[:cpus])
+                run = subprocess.Popen(
+                    [VFEJT, "crack", "-q", "--lines", "--json", "--words", os.devnull],
+                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                    start_new_session=True, preexec_fn=lambda: os.sched_setaffinity(0, chosen))
+                try:
+                    run.stdin.write(cipher.encode() + b"\n")
+                    run.stdin.flush()
+                    seen = b""
+                    while b"\n" not in seen:  # the first answer: every thread is up
+                        ready, _, _ = select.select([run.stdout], [], [], 120)
+                        self.assertTrue(ready, "no answer while the input is open")
+                        piece = os.read(run.stdout.fileno(), 4096)
+                        self.assertTrue(piece, "the output ended")
+                        seen += piece
+                    threads = len(os.listdir("/proc/%d/task" % run.pid))
+                    self.assertEqual(threads, 2 + cpus)
+                finally:
+                    run.stdin.close()
+                    self.assertEqual(run.wait(timeout=120), 0)
+                    run.stdout.close()
+
     def test_a_progress_line_on_a_terminal_standard_error(self):
         lines = [recta(sampled_letters("en", 200, 100 + i), "KEYWORDS") for i in range(400)]
         path = self.file_with("\n".join(lines) + "\n")
