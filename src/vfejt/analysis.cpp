@@ -1,7 +1,5 @@
 #include "vfejt/analysis.hpp"
 
-#include <optional>
-
 #include "cipher/invert_table.hpp"
 
 namespace vfejt {
@@ -56,8 +54,13 @@ Analysis analysisOf(const LetterGatherer& gathered, const vigenere::Substitution
             LetterShares shares = sharesOf(language);
             KeyGuess key{language, {}, {}};
             for (int column = 0; column < length; ++column) {
-                ColumnShift shift =
-                    bestShift(gathered.period.column(length, column), *decoding, shares);
+                LetterCounts letters = gathered.period.column(length, column);
+                if (totalOf(letters) == 0) {
+                    key.key.push_back(UnknownKeyLetter);
+                    key.chiSquared.push_back(std::nullopt);
+                    continue;
+                }
+                ColumnShift shift = bestShift(letters, *decoding, shares);
                 key.key.push_back(static_cast<char>(shift.keyLetter));
                 key.chiSquared.push_back(shift.chiSquared);
             }

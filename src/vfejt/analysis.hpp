@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,15 @@ struct LanguageFigures {
     double friedman;     // the key length estimate for this language; 0: none
 };
 
+// The key letter of a column without letters (a key longer than the text):
+// no shift fits it better than another.
+inline constexpr char UnknownKeyLetter = '?';
+
 struct KeyGuess {
     Language language;
-    std::string key;
-    std::vector<double> chiSquared;  // of each column under its key letter
+    std::string key;  // UnknownKeyLetter for a column without letters
+    // Of each column under its key letter; none for a column without letters.
+    std::vector<std::optional<double>> chiSquared;
 };
 
 struct LengthGuess {

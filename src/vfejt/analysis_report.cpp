@@ -218,16 +218,19 @@ void putKeys(Output& out, const Analysis& analysis) {
         putNumber(out, static_cast<std::uint64_t>(guess.length));
         put(out, ":");
         for (const KeyGuess& key : guess.byLanguage) {
+            // The mean over the columns that have letters (a text of letters has one).
             double sum = 0;
-            for (double value : key.chiSquared) {
-                sum += value;
+            std::size_t known = 0;
+            for (std::optional<double> value : key.chiSquared) {
+                sum += value.value_or(0);
+                known += value.has_value();
             }
             put(out, &key == &guess.byLanguage.front() ? " " : "; ");
             put(out, nameOf(key.language));
             put(out, " ");
             put(out, key.key);
             put(out, " (chi-squared ");
-            putDecimal(out, sum / static_cast<double>(key.chiSquared.size()), 1);
+            putDecimal(out, sum / static_cast<double>(known), 1);
             put(out, " a column)");
         }
         put(out, "\n");
@@ -311,7 +314,11 @@ void putJsonKeys(Output& out, const Analysis& analysis) {
             put(out, "\",\"chi_squared\":[");
             for (std::size_t c = 0; c < key.chiSquared.size(); ++c) {
                 put(out, c > 0 ? "," : "");
-                putJsonDecimal(out, key.chiSquared[c]);
+                if (key.chiSquared[c]) {
+                    putJsonDecimal(out, *key.chiSquared[c]);
+                } else {
+                    put(out, "null");
+                }
             }
             put(out, "]}");
         }

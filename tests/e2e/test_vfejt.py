@@ -245,6 +245,22 @@ class AnalyzeTest(Workdir, unittest.TestCase):
         report = vfejt("analyze", "-q", data=ALPHABET).stdout.decode()
         self.assertIn("key length: none for Hungarian text, none for English text\n", report)
 
+    def test_a_column_without_letters_has_no_key_letter(self):
+        # A key longer than the text: its columns past the last letter are empty,
+        # and no shift fits them better than another.
+        for text in ("a", "ab", "abcd"):
+            with self.subTest(text=text):
+                figures = self.analysis(text, "--max-length", "6")
+                report = vfejt("analyze", "-q", "--max-length", "6", data=text).stdout.decode()
+                self.assertTrue(figures["keys"])
+                for guess in figures["keys"]:
+                    for entry in guess["by_language"]:
+                        empty = [c >= len(text) for c in range(guess["length"])]
+                        self.assertEqual([k == "?" for k in entry["key"]], empty, entry)
+                        self.assertEqual([v is None for v in entry["chi_squared"]], empty, entry)
+                        self.assertRegex(report, r"\n  length %d:.* %s \(chi-squared \d+\.\d "
+                                         % (guess["length"], re.escape(entry["key"])))
+
     def test_the_kasiski_chart_has_a_heading_of_its_own_within_80_columns(self):
         text = recta(self.texts["en"][:2000], "KUT")
         report = vfejt("analyze", "-q", data=text).stdout.decode()
