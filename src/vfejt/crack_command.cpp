@@ -13,6 +13,7 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "posix/owned_descriptor.hpp"
 #include "vfejt/crack_report.hpp"
@@ -31,6 +32,7 @@ constexpr std::array<std::string_view, 2> SystemWordLists = {"/usr/share/hunspel
 // The search looks at the first letters only: beyond them a text tells
 // nothing more about the key, and the time would grow with the text.
 constexpr std::size_t SearchedLetters = 2000;
+static_assert(SearchedLetters <= CiphertextLetters::BlockSize, "searched letters lie side by side");
 
 // The texts to crack, as the input gives them, and their results: workers
 // take texts as they come, and results go out in input order as soon as each
@@ -42,7 +44,7 @@ struct CrackQueue {
     std::mutex lock;
     std::condition_variable changed;
     struct Entry {
-        std::vector<std::uint8_t> text;  // moved out when taken
+        CiphertextLetters text;  // moved out when taken
         std::optional<CrackResult> result;
     };
     std::deque<Entry> entries;      // from text `written` on: what is written leaves
@@ -53,7 +55,7 @@ struct CrackQueue {
 
     // Waits while many texts are read ahead of the workers, so that a fast
     // input does not pile up in memory.
-    void push(std::vector<std::uint8_t> text) {
+    void push(CiphertextLetters text) {
         {
             std::unique_lock guard(lock);
             changed.wait(guard, [&] { return stop || read() - next < ReadAhead; });
@@ -99,19 +101,18 @@ public:
     bool stopped() const override { return queue_.stop; }
 
     // The whole text, without --lines; empty with it.
-    std::vector<std::uint8_t> finish() { return std::move(current_); }
+    CiphertextLetters finish() { return std::move(current_); }
 
 private:
     void endLine() {
-        queue_.push(std::move(current_));
-        current_.clear();
+        queue_.push(std::exchange(current_, {}));
         lineOpen_ = false;
     }
 
     bool eachLine_;
     CrackQueue& queue_;
     bool lineOpen_ = false;
-    std::vector<std::uint8_t> current_;
+    CiphertextLetters current_;
 };
 
 // The whole of a word list; the error number when it cannot be read (0: read).
@@ -178,11 +179,11 @@ std::vector<Language> languagesOf(LanguageChoice choice) {
     return {AllLanguages.begin(), AllLanguages.end()};
 }
 
-CrackResult crackOne(std::vector<std::uint8_t> ciphertext, const CrackRequest& settings) {
+CrackResult crackOne(CiphertextLetters ciphertext, const CrackRequest& settings) {
     CrackResult result;
     result.letters = ciphertext.size();
     CrackRequest request = settings;
-    request.ciphertext = std::span(ciphertext).first(std::min(ciphertext.size(), SearchedLetters));
+    request.ciphertext = ciphertext.first(SearchedLetters);
     result.candidates = crackCiphertext(request);
     result.warning = warningFor(ciphertext.size(), result.candidates);
     result.ciphertext = std::move(ciphertext);
@@ -269,7 +270,7 @@ void crackTexts(CrackQueue& queue, const CrackRequest& settings) {
             return;  // stopped, or the input ended with every text taken
         }
         std::size_t i = queue.next++;
-        std::vector<std::uint8_t> text = std::move(queue.entries[i - queue.written].text);
+        CiphertextLetters text = std::move(queue.entries[i - queue.written].text);
         guard.unlock();
         queue.changed.notify_all();  // room for the reader
         CrackResult result = crackOne(std::move(text), settings);
@@ -307,7 +308,7 @@ int crack(const CommandLine& line, const ColumnInverse& columns, Output& out, Ou
 
     CiphertextSink sink(line.lines, queue);
     int status = readInputs(line.files, sink, errors);
-    std::vector<std::uint8_t> whole = sink.finish();
+    CiphertextLetters whole = sink.finish();
     bool nothing = !line.lines && whole.empty();
     if (!line.lines && !nothing) {
         queue.push(std::move(whole));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "vfejt/ciphertext_letters.hpp"
 #include "vfejt/column_inverse.hpp"
 #include "vfejt/crack_search.hpp"
 #include "vfejt/output.hpp"
@@ -17,7 +18,7 @@ struct CrackResult {
     std::vector<KeyCandidate> candidates;  // best first; empty: no letters
     // The whole ciphertext (0..25) and its table: each candidate's plaintext
     // is decoded as it is written, so no text is kept twice.
-    std::vector<std::uint8_t> ciphertext;
+    CiphertextLetters ciphertext;
     const ColumnInverse* columns = nullptr;
     std::string warning;  // empty: the answer can be trusted
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cipher/classic_tables.hpp"
+#include "vfejt/ciphertext_letters.hpp"
 #include "vfejt/column_inverse.hpp"
 #include "vfejt/crack_report.hpp"
 #include "vfejt/crack_search.hpp"
@@ -186,6 +187,31 @@ TEST(Crack, WordKeysNoLongerThanTheLongestKeySearched) {
         for (const KeyCandidate& candidate : found) {
             EXPECT_LE(candidate.key.size(), static_cast<std::size_t>(c.maxLength))
                 << c.key << " up to " << c.maxLength << ": " << textOf(candidate.key);
+        }
+    }
+}
+
+// A ciphertext kept in blocks reads back letter for letter across their
+// edges, and its start lies side by side for the search.
+TEST(Crack, CiphertextLettersReadBackAcrossBlocks) {
+    constexpr std::size_t Block = CiphertextLetters::BlockSize;
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{2000}, Block - 1, Block,
+                             Block + 1, 3 * Block + 5}) {
+        CiphertextLetters letters;
+        for (std::size_t i = 0; i < size; ++i) {
+            letters.push_back(static_cast<std::uint8_t>((i * 7 + i / Block) % 26));
+        }
+        ASSERT_EQ(letters.size(), size);
+        EXPECT_EQ(letters.empty(), size == 0);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            wrong += letters[i] != (i * 7 + i / Block) % 26;
+        }
+        EXPECT_EQ(wrong, 0u) << size;
+        std::span<const std::uint8_t> start = letters.first(2000);
+        ASSERT_EQ(start.size(), std::min<std::size_t>(size, 2000)) << size;
+        for (std::size_t i = 0; i < start.size(); ++i) {
+            ASSERT_EQ(start[i], letters[i]) << size << " at " << i;
         }
     }
 }
