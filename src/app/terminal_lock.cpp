@@ -9,14 +9,30 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <string_view>
+
+#include "text/buffered_bytes.hpp"
 
 namespace vigenere {
 
 namespace {
 
 using Path = std::array<char, 64>;
+
+// `prefix` and the decimal digits of `number`, ended by a NUL. Not snprintf:
+// the C library's formatter is code and tables that nothing else at start
+// uses, and running it brought more of them into memory than the whole
+// program's own code (docs/performance.md, peak resident memory).
+Path pathOf(std::string_view prefix, unsigned int number) {
+    Path path{};
+    std::size_t size = 0;
+    DecimalDigits decimal = decimalDigitsOf(number);
+    std::string_view digits = decimal.view();
+    // Every prefix here is short: the digits always fit, with the NUL after them.
+    fillBuffer(path, size, prefix);
+    fillBuffer(path, size, digits);
+    return path;
+}
 
 // The seventh field of /proc/self/stat, read after the last ')' (the program's
 // name before it may hold spaces and parentheses). 0: no controlling terminal.
@@ -74,18 +90,17 @@ int openTerminalNode(unsigned long number) {
     unsigned int major = static_cast<unsigned int>((number >> 8) & 0xFFF);
     unsigned int minor = static_cast<unsigned int>((number & 0xFF) | ((number >> 12) & 0xFFF00));
     dev_t device = makedev(major, minor);
-    Path path{};
     // Every pseudo-terminal has major 136; its minor is its number.
     constexpr unsigned int PtyMajor = 136;
     if (major == PtyMajor) {
-        std::snprintf(path.data(), path.size(), "/dev/pts/%u", minor);
-        if (int fd = openIfControllingTerminal(path.data(), device); fd >= 0) {
+        if (int fd = openIfControllingTerminal(pathOf("/dev/pts/", minor).data(), device);
+            fd >= 0) {
             return fd;
         }
     }
     for (int standard = 0; standard <= 2; ++standard) {
-        Path link{};
-        std::snprintf(link.data(), link.size(), "/proc/self/fd/%d", standard);
+        Path path{};
+        Path link = pathOf("/proc/self/fd/", static_cast<unsigned int>(standard));
         ssize_t length = readlink(link.data(), path.data(), path.size() - 1);
         if (length > 0) {
             path[static_cast<std::size_t>(length)] = '\0';
@@ -97,11 +112,8 @@ int openTerminalNode(unsigned long number) {
     constexpr unsigned int ConsoleMajor = 4;
     constexpr unsigned int FirstSerialMinor = 64;
     if (major == ConsoleMajor && minor > 0) {
-        if (minor < FirstSerialMinor) {
-            std::snprintf(path.data(), path.size(), "/dev/tty%u", minor);
-        } else {
-            std::snprintf(path.data(), path.size(), "/dev/ttyS%u", minor - FirstSerialMinor);
-        }
+        Path path = minor < FirstSerialMinor ? pathOf("/dev/tty", minor)
+                                             : pathOf("/dev/ttyS", minor - FirstSerialMinor);
         return openIfControllingTerminal(path.data(), device);
     }
     return -1;
