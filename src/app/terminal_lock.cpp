@@ -75,8 +75,9 @@ int openIfControllingTerminal(const char* path, dev_t device) {
     struct stat node {};
     // tcgetpgrp() answers only for the caller's own controlling terminal: a
     // node of the same number in another pseudo-terminal file system fails it.
-    if (fstat(fd, &node) != 0 || !S_ISCHR(node.st_mode) || node.st_rdev != device ||
-        tcgetpgrp(fd) < 0) {
+    // fstatat, not fstat, for the reason in cipher/posix_file_port.cpp.
+    if (fstatat(fd, "", &node, AT_EMPTY_PATH) != 0 || !S_ISCHR(node.st_mode) ||
+        node.st_rdev != device || tcgetpgrp(fd) < 0) {
         ::close(fd);
         return -1;
     }

@@ -53,8 +53,11 @@ FileOpen PosixFilePort::openForReading(std::string_view name) {
     }
 
     // The same check on what was opened, in case the name changed in between.
+    // fstatat with an empty name, not fstat: the C library's fstat passes the
+    // kernel an empty name from its own read-only data, and that one read
+    // brings 64 KiB of it into the program's memory (docs/performance.md).
     struct stat status {};
-    if (::fstat(fd, &status) != 0) {
+    if (::fstatat(fd, "", &status, AT_EMPTY_PATH) != 0) {
         int error = errno;
         ::close(fd);
         return {fileErrorCode(FileOperation::open, error), -1};
