@@ -145,7 +145,9 @@ TtyTerminal::InputWait TtyTerminal::waitForInput(int timeoutMs) {
 }
 
 ByteRead TtyTerminal::readByte(ReadWait wait) {
-    long deadline = wait == ReadWait::briefly ? millisecondsNow() + SequenceWaitMs : 0;
+    // Set at the first wait: a sequence whose rest has been read already
+    // (typed ahead, or sent in one write) never asks the clock.
+    long deadline = -1;
     for (;;) {
         // The flags first, then what has been read: a break drops the byte
         // that came with it, and a continue resets raw mode before any echo.
@@ -174,7 +176,11 @@ ByteRead TtyTerminal::readByte(ReadWait wait) {
         // whose rest was typed meanwhile.
         int timeoutMs = -1;
         if (wait == ReadWait::briefly) {
-            long left = deadline - millisecondsNow();
+            long now = millisecondsNow();
+            if (deadline < 0) {
+                deadline = now + SequenceWaitMs;
+            }
+            long left = deadline - now;
             timeoutMs = left > 0 ? static_cast<int>(left) : 0;
         }
         switch (waitForInput(timeoutMs)) {
