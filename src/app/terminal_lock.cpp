@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
@@ -36,7 +37,7 @@ Path pathOf(std::string_view prefix, unsigned int number) {
 
 // The seventh field of /proc/self/stat, read after the last ')' (the program's
 // name before it may hold spaces and parentheses). 0: no controlling terminal.
-unsigned long terminalNumber() {
+unsigned long terminalNumberFromStat() {
     int fd = ::open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return 0;
@@ -61,6 +62,18 @@ unsigned long terminalNumber() {
         number = number * 10 + static_cast<unsigned long>(stat[i] - '0');
     }
     return number;
+}
+
+// The number of the terminal that `controlling` (an open /dev/tty) leads to,
+// in the layout of /proc/self/stat. One ioctl asks the terminal itself; the
+// file, three calls and the kernel's formatting of some fifty fields, is read only
+// where that ioctl is unknown.
+unsigned long terminalNumber(int controlling) {
+    unsigned int number = 0;
+    if (ioctl(controlling, TIOCGDEV, &number) == 0) {
+        return number;
+    }
+    return terminalNumberFromStat();
 }
 
 // An open descriptor on `path` when it is the controlling terminal's node, else -1.
@@ -122,8 +135,8 @@ int openTerminalNode(unsigned long number) {
 
 }  // namespace
 
-TerminalLock lockControllingTerminal() {
-    unsigned long number = terminalNumber();
+TerminalLock lockControllingTerminal(int controlling) {
+    unsigned long number = terminalNumber(controlling);
     if (number == 0) {
         return TerminalLock::unavailable;
     }

@@ -67,7 +67,7 @@ TtyTerminal::Opening TtyTerminal::open() {
     if (!isatty(fd)) {
         return giveUp(Result::noTerminal, 0);
     }
-    if (lockControllingTerminal() == TerminalLock::heldElsewhere) {
+    if (lockControllingTerminal(fd) == TerminalLock::heldElsewhere) {
         return giveUp(Result::inUse, 0);
     }
     openSignalWake();
