@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <charconv>
+#include <cstring>
 
 #include "app/terminal_charset.hpp"
 #include "text/control_bytes.hpp"
@@ -27,13 +28,32 @@ void appendColumnMove(OutputBuffer& out, int column) {
     append(out, "G");
 }
 
-void appendGlyph(OutputBuffer& out, std::uint8_t byte) {
-    if (const SingleByteCharset* charset = singleByteTerminalCharset()) {
+// The UTF-8 of every glyph, encoded once at compile time: the echo of a key
+// and every line written go through here a byte at a time.
+constexpr std::array<Utf8Sequence, 256> Cp437Utf8 = [] {
+    std::array<Utf8Sequence, 256> table{};
+    for (std::size_t byte = 0; byte < table.size(); ++byte) {
+        table[byte] = utf8Of(Cp437Glyphs[byte]);
+    }
+    return table;
+}();
+
+// `charset` is the terminal's single-byte charset, or null for UTF-8.
+void appendGlyph(OutputBuffer& out, const SingleByteCharset* charset, std::uint8_t byte) {
+    if (charset != nullptr) {
         const char glyph = static_cast<char>(charset->glyphBytes[byte]);
         append(out, std::string_view(&glyph, 1));
         return;
     }
-    append(out, utf8Of(Cp437Glyphs[byte]).view());
+    const Utf8Sequence& glyph = Cp437Utf8[byte];
+    if (out.bytes.size() - out.size < glyph.bytes.size()) {
+        append(out, glyph.view());  // at the buffer's end: what fits
+        return;
+    }
+    // All four bytes at once, a fixed-size copy with no call; the cursor
+    // moves past the glyph's own.
+    std::memcpy(out.bytes.data() + out.size, glyph.bytes.data(), glyph.bytes.size());
+    out.size += glyph.size;
 }
 
 }  // namespace
@@ -60,6 +80,7 @@ int effectiveWidth(int reportedWidth) { return reportedWidth > 0 ? reportedWidth
 void appendText(OutputBuffer& out, ScreenCursor& cursor, int width,
                 std::span<const std::uint8_t> bytes) {
     fitCursorToWidth(cursor, width);
+    const SingleByteCharset* charset = singleByteTerminalCharset();
     for (std::uint8_t byte : bytes) {
         switch (byte) {
             case ControlByte::Bell:
@@ -80,7 +101,7 @@ void appendText(OutputBuffer& out, ScreenCursor& cursor, int width,
                 append(out, "\n");
                 break;
             default:
-                appendGlyph(out, byte);
+                appendGlyph(out, charset, byte);
                 if (++cursor.column == width) {
                     cursor.column = 0;
                     ++cursor.row;
