@@ -462,11 +462,24 @@ long peakResidentKiB(pid_t pid) {
     fail("no VmHWM for process " + std::to_string(pid));
 }
 
+// Where --smaps asks for the mappings of the first traced run of each kind:
+// the prefix of the files written, empty for none.
+std::string smapsPrefix;
+
+// The mappings of a stopped process with what of each is resident, for the
+// study of its peak: /proc/PID/smaps, copied whole.
+void copySmaps(pid_t pid, const std::string& name) {
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    std::ofstream copy(smapsPrefix + name);
+    copy << smaps.rdbuf();
+}
+
 void* ptraceData(long value) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(value)); }
 
 // Runs the process under ptrace to its exit stop and returns its peak there.
 // `interact` runs while the process does (it may end it, e.g. by a hangup).
-long tracedPeak(Terminal& terminal, const Launch& launch, const std::function<void()>& interact) {
+long tracedPeak(Terminal& terminal, const Launch& launch, const std::function<void()>& interact,
+                const std::string& smapsName = {}) {
     pid_t pid = startOn(terminal, launch);
     int status = reap(pid);  // stopped after its exec
     if (!WIFSTOPPED(status)) {
@@ -483,6 +496,9 @@ long tracedPeak(Terminal& terminal, const Launch& launch, const std::function<vo
         }
         if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
             peak = peakResidentKiB(pid);
+            if (!smapsPrefix.empty() && !smapsName.empty()) {
+                copySmaps(pid, smapsName);
+            }
             ptrace(PTRACE_CONT, pid, nullptr, nullptr);
         } else {
             // A signal on its way: deliver it as it would have been.
@@ -510,13 +526,14 @@ MemoryRuns measureMemory(int runs, const Paths& paths) {
     for (int run = 0; run < runs; ++run) {
         {
             Terminal terminal = openTerminal(sessionKeys());
-            memory.program.push_back(
-                tracedPeak(terminal, {paths.program, paths.workdir, true}, [] {}));
+            memory.program.push_back(tracedPeak(
+                terminal, {paths.program, paths.workdir, true}, [] {}, run == 0 ? ".program" : ""));
         }
         {
             Terminal terminal = openTerminal();
-            memory.startFloor.push_back(
-                tracedPeak(terminal, {paths.startFloor, paths.workdir, true}, [] {}));
+            memory.startFloor.push_back(tracedPeak(
+                terminal, {paths.startFloor, paths.workdir, true}, [] {},
+                run == 0 ? ".start-floor" : ""));
         }
         {
             Terminal terminal = openTerminal();
@@ -601,7 +618,8 @@ Options parse(int argc, char** argv) {
             fail(
                 "usage: vigenere_pty_bench [--program P] [--echo-floor P] [--start-floor P] "
                 "[--table F] [--out F] [--samples N] [--esc-samples N] [--memory-runs N] "
-                "[--groups echo,cursor,esc,startup,session,memory] [--prompt-charset C]");
+                "[--groups echo,cursor,esc,startup,session,memory] [--prompt-charset C] "
+                "[--smaps PREFIX]");
         }
         std::string value = argv[++i];
         if (flag == "--program") {
@@ -622,6 +640,9 @@ Options parse(int argc, char** argv) {
             options.memoryRuns = std::stoi(value);
         } else if (flag == "--groups") {
             options.groups = value;
+        } else if (flag == "--smaps") {
+            // PREFIX.program and PREFIX.start-floor: the first memory run's mappings at its exit.
+            smapsPrefix = value;
         } else if (flag == "--prompt-charset") {
             programFirstPrompt = inCharset(FirstPrompt, value);
         } else {
