@@ -66,8 +66,8 @@ unsigned long terminalNumberFromStat() {
 
 // The number of the terminal that `controlling` (an open /dev/tty) leads to,
 // in the layout of /proc/self/stat. One ioctl asks the terminal itself; the
-// file, three calls and the kernel's formatting of some fifty fields, is read only
-// where that ioctl is unknown.
+// file (three calls, and the kernel's formatting of some fifty fields) is
+// read only where that ioctl is unknown.
 unsigned long terminalNumber(int controlling) {
     unsigned int number = 0;
     if (ioctl(controlling, TIOCGDEV, &number) == 0) {

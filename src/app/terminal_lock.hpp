@@ -15,8 +15,8 @@ enum class TerminalLock : std::uint8_t {
 // `controlling` is the program's open /dev/tty. The node is found from the
 // terminal's number (asked of that descriptor, else read in /proc/self/stat)
 // and checked to be the controlling terminal; /dev/tty itself is one node for
-// every terminal and is never locked. A user who may not open the node (after `su`, say)
-// gets `unavailable`, not a refusal.
+// every terminal and is never locked. A user who may not open the node (after
+// `su`, say) gets `unavailable`, not a refusal.
 TerminalLock lockControllingTerminal(int controlling);
 
 }  // namespace vigenere
