@@ -20,13 +20,15 @@ namespace {
 using vigenere::LetterCount;
 using vigenere::SubstitutionTable;
 
-int usageError(Output& errors, std::string_view what, std::string_view word = {}) {
+int usageError(Output& errors, std::string_view what, std::string_view word = {},
+               std::string_view after = {}) {
     put(errors, "vfejt: ");
     put(errors, what);
     if (!word.empty()) {
         put(errors, ": ");
-        put(errors, word);
+        putFileName(errors, word);  // an argument may carry control bytes, as a name may
     }
+    put(errors, after);
     put(errors, "\n");
     put(errors, Usage);
     return StatusTrouble;
@@ -120,9 +122,9 @@ int runCommandLine(const CommandLine& line, Output& out, Output& errors) {
         case Parse::missingValue:
             return usageError(errors, "a value is needed after", line.word);
         case Parse::badNumber: {
-            std::string word(line.word);
-            word += " (" + std::to_string(line.low) + " to " + std::to_string(line.high) + ")";
-            return usageError(errors, "not a number in range for", word);
+            std::string range =
+                " (" + std::to_string(line.low) + " to " + std::to_string(line.high) + ")";
+            return usageError(errors, "not a number in range for", line.word, range);
         }
         case Parse::missingKey:
             return usageError(errors, "a key is needed (-k KEY)");

@@ -363,6 +363,9 @@ class BadInputTest(Workdir, unittest.TestCase):
             (["encode", "-k", "x", "-t", ""], "a", 2, b"",
              b"vfejt: '': cannot be read as a table: code 2: file not found"),
             (["frobnicate"], "", 2, b"", b"unknown command: frobnicate\nusage:"),
+            # An argument is shown as a name is, so that its control bytes cannot act.
+            (["fr\x1b[31mob"], "", 2, b"", b"unknown command: 'fr'$'\\033''[31mob'\n"),
+            (["encode", "--bad\x1b[2J"], "", 2, b"", b"unknown option: '--bad'$'\\033''[2J'\n"),
             (["encode", "-k", "x", "--json"], "", 2, b"", b"unknown option: --json"),
             (["encode", "-k", "x", "--group", "0"], "", 2, b"",
              b"not a number in range for: --group (1 to 1000)\n"),
