@@ -21,4 +21,13 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+int writeAllOrErrorNumber(int fd, std::string_view bytes) {
+    errno = 0;
+    if (writeAll(fd, bytes)) {
+        return 0;
+    }
+    // A write that took nothing sets no error of its own.
+    return errno != 0 ? errno : EIO;
+}
+
 }  // namespace vigenere

@@ -1,7 +1,6 @@
 #include "vfejt/output.hpp"
 
 #include <array>
-#include <cerrno>
 #include <cmath>
 
 #include "posix/write_all.hpp"
@@ -12,11 +11,8 @@ namespace vfejt {
 
 void drain(Output& out) {
     if (out.error == 0 && out.size > 0) {
-        errno = 0;
-        if (!vigenere::writeAll(out.fd, std::string_view(out.buffer.data(), out.size))) {
-            // A write that took nothing sets no error of its own.
-            out.error = errno != 0 ? errno : EIO;
-        }
+        out.error =
+            vigenere::writeAllOrErrorNumber(out.fd, std::string_view(out.buffer.data(), out.size));
     }
     out.size = 0;
 }

@@ -1,6 +1,7 @@
 #include "vtabla/command_line.hpp"
 
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "cipher/substitution_table.hpp"
@@ -58,7 +59,9 @@ int usageError(Writer& errors, std::string_view what,
 // A status that says the work is done only once the output is out.
 int finish(Writer& out, Writer& errors, int status) {
     if (!flush(out)) {
-        put(errors, "vtabla: cannot write to standard output\n");
+        put(errors, "vtabla: standard output: cannot be written: ");
+        put(errors, std::strerror(out.error));
+        put(errors, "\n");
         return StatusTrouble;
     }
     return status;

@@ -11,8 +11,9 @@ namespace vtabla {
 namespace {
 
 void writeOut(Writer& out) {
-    if (!out.failed && !vigenere::writeAll(out.fd, std::string_view(out.buffer.data(), out.size))) {
-        out.failed = true;
+    if (out.error == 0) {
+        out.error =
+            vigenere::writeAllOrErrorNumber(out.fd, std::string_view(out.buffer.data(), out.size));
     }
     out.size = 0;
 }
@@ -56,7 +57,7 @@ void putName(Writer& out, std::string_view name) {
 
 bool flush(Writer& out) {
     writeOut(out);
-    return !out.failed;
+    return out.error == 0;
 }
 
 void putCount(Writer& out, std::uint64_t count, std::string_view one, std::string_view many) {

@@ -9,13 +9,13 @@ namespace vtabla {
 
 // Output to a file descriptor through one fixed buffer: nothing is allocated,
 // and a report of any length goes out in pieces of at most the buffer's size.
-// After the first failed write everything further is dropped and `failed`
-// stays set, so the caller checks once, at the end.
+// After the first failed write everything further is dropped and `error`
+// keeps the system's error number, so the caller checks once, at the end.
 struct Writer {
     int fd = 1;
     std::array<char, 4096> buffer{};
     std::size_t size = 0;
-    bool failed = false;
+    int error = 0;  // errno of the first failed write; 0 while all went well
 };
 
 void put(Writer& out, std::string_view text);

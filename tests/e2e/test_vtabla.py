@@ -273,24 +273,27 @@ class TablesTest(Workdir, unittest.TestCase):
         self.assertEqual([line.split(": column ")[1][0] for line in named],
                          list("ABCDEFGHIJKLMNOPQRSTUVWXYZ"))
 
-    def test_a_reader_that_goes_away_gives_2(self):
-        # Enough output to fill the pipe after its reader has closed it.
-        reader, writer = os.pipe()
+    def test_output_that_cannot_be_written_gives_2_and_the_reason(self):
+        reader, gone = os.pipe()
         os.close(reader)
-        try:
-            run = subprocess.run([VTABLA, "show", SHIPPED_TABLE], stdout=writer,
-                                 stderr=subprocess.PIPE, timeout=30)
-        finally:
-            os.close(writer)
-        self.assertEqual(run.returncode, 2)
-        self.assertEqual(run.stderr, b"vtabla: cannot write to standard output\n")
-
-    def test_output_that_cannot_be_written_gives_2(self):
-        with open("/dev/full", "wb") as full:
-            run = subprocess.run([VTABLA, "recta"], stdout=full, stderr=subprocess.PIPE,
-                                 timeout=30)
-        self.assertEqual(run.returncode, 2)
-        self.assertEqual(run.stderr, b"vtabla: cannot write to standard output\n")
+        full = os.open("/dev/full", os.O_WRONLY)
+        self.addCleanup(os.close, gone)
+        self.addCleanup(os.close, full)
+        # The closed standard output is closed by a shell, as `>&-` does it.
+        closed = ["sh", "-c", 'exec "$0" "$@" >&-', VTABLA]
+        cases = [
+            # show: enough output to fill the pipe after its reader has closed it.
+            ([VTABLA, "show", SHIPPED_TABLE], gone, "Broken pipe"),
+            ([VTABLA, "recta"], full, "No space left on device"),
+            ([VTABLA, "--help"], full, "No space left on device"),
+            (closed + ["recta"], None, "Bad file descriptor"),
+        ]
+        for command, output, reason in cases:
+            with self.subTest(command=command[-2:], reason=reason):
+                run = subprocess.run(command, stdout=output, stderr=subprocess.PIPE, timeout=30)
+                self.assertEqual(run.returncode, 2)
+                self.assertEqual(run.stderr, b"vtabla: standard output: cannot be written: %s\n"
+                                 % reason.encode())
 
 
 class ShowTest(unittest.TestCase):

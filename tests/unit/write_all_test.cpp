@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -94,6 +95,7 @@ TEST(WriteAll, AReaderThatHasGoneAwayIsAFailure) {
     struct sigaction previous {};
     ASSERT_EQ(sigaction(SIGPIPE, &ignore, &previous), 0);
     EXPECT_FALSE(writeAll(ends[1], "lost"));
+    EXPECT_EQ(writeAllOrErrorNumber(ends[1], "lost"), EPIPE);
     sigaction(SIGPIPE, &previous, nullptr);
     ::close(ends[1]);
 }
