@@ -201,7 +201,8 @@ CommandLine parseCommandLine(std::span<const char* const> arguments) {
         return line;
     }
     if (first == "--version") {
-        line.parse = Parse::version;
+        line.parse = arguments.size() == 1 ? Parse::version : Parse::extraArgument;
+        line.word = arguments.size() == 1 ? std::string_view{} : arguments[1];
         return line;
     }
     for (const NamedCommand& named : Commands) {

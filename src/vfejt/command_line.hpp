@@ -23,6 +23,7 @@ enum class Parse {
     badNumber,       // the value of option `word` is no number in its range
     missingKey,      // encode or decode without -k
     badLanguage,     // --lang with a value other than hu, en and auto
+    extraArgument,   // `word` is one argument too many
 };
 
 struct CommandLine {
@@ -48,7 +49,8 @@ struct CommandLine {
 };
 
 // Takes the arguments after the program name. `--help` (or `-h`) anywhere
-// before `--` asks for help; `--` lets a file name start with '-'. Values go
+// before `--` asks for help; `--version` alone asks for the version; `--`
+// lets a file name start with '-'. Values go
 // in the next argument or after '=' (`--group=5`, `-kKEY`).
 CommandLine parseCommandLine(std::span<const char* const> arguments);
 

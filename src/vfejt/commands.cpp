@@ -1,5 +1,6 @@
 #include "vfejt/commands.hpp"
 
+#include <optional>
 #include <string>
 
 #include "cipher/column_census.hpp"
@@ -20,13 +21,15 @@ namespace {
 using vigenere::LetterCount;
 using vigenere::SubstitutionTable;
 
-int usageError(Output& errors, std::string_view what, std::string_view word = {},
-               std::string_view after = {}) {
+// The word as a shell would read it back, as file names are shown: no control
+// character in an argument acts on the terminal, and an empty one shows as ''.
+int usageError(Output& errors, std::string_view what,
+               std::optional<std::string_view> word = std::nullopt, std::string_view after = {}) {
     put(errors, "vfejt: ");
     put(errors, what);
-    if (!word.empty()) {
+    if (word) {
         put(errors, ": ");
-        putFileName(errors, word);  // an argument may carry control bytes, as a name may
+        putFileName(errors, *word);
     }
     put(errors, after);
     put(errors, "\n");
@@ -130,6 +133,8 @@ int runCommandLine(const CommandLine& line, Output& out, Output& errors) {
             return usageError(errors, "a key is needed (-k KEY)");
         case Parse::badLanguage:
             return usageError(errors, "hu, en or auto is needed after", line.word);
+        case Parse::extraArgument:
+            return usageError(errors, "unexpected argument", line.word);
         case Parse::help:
             put(out, helpOf(line.command));
             return finishOutput(out, errors, StatusDone);

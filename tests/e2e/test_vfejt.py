@@ -371,6 +371,14 @@ class BadInputTest(Workdir, unittest.TestCase):
              b"not a number in range for: --group (1 to 1000)\n"),
             (["analyze", "--max-length"], "", 2, b"", b"a value is needed after: --max-length"),
             ([], "", 2, b"", b"no command given"),
+            # --version is answered alone; a word after it is one too many.
+            (["--version", "extra"], "", 2, b"", b"vfejt: unexpected argument: extra\nusage:"),
+            (["--version", "--help"], "", 2, b"", b"vfejt: unexpected argument: --help\nusage:"),
+            # An empty argument still shows, and the option of a bad number
+            # is quoted as any other argument is.
+            ([""], "", 2, b"", b"vfejt: unknown command: ''\nusage:"),
+            (["crack", "--jobs=\x1b[2J"], "", 2, b"",
+             b"vfejt: not a number in range for: '--jobs='$'\\033''[2J' (1 to 1024)\n"),
         ]
         for arguments, data, status, stdout, stderr in cases:
             with self.subTest(arguments=arguments):

@@ -23,6 +23,8 @@ TEST(VfejtCommandLine, OutcomesAndTheWordThatCausedThem) {
         {{}, Parse::missingCommand, ""},
         {{"--help", "encode"}, Parse::help, ""},
         {{"--version"}, Parse::version, ""},
+        {{"--version", "extra"}, Parse::extraArgument, "extra"},
+        {{"--version", "--help"}, Parse::extraArgument, "--help"},
         {{"solve"}, Parse::unknownCommand, "solve"},
         {{"crack", "--lang", "de"}, Parse::badLanguage, "--lang"},
         {{"crack", "--lang=hu", "--jobs", "0"}, Parse::badNumber, "--jobs"},
