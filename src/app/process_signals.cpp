@@ -44,6 +44,9 @@ void install(int signal, void (*handler)(int), unsigned flags = 0) {
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a wait for a key must come back at once to see the flag.
     // SA_ONSTACK: a handler must run even when the stack has overflowed.
+    // sa_flags is an int and SA_RESETHAND its sign bit: the conversion wraps
+    // (defined since C++20), and the bits the C library's widening to the
+    // kernel's unsigned long sets above it are dropped by the kernel.
     action.sa_flags = static_cast<int>(flags) | SA_ONSTACK;
     sigaction(signal, &action, nullptr);
     if (handler != SIG_IGN && handler != SIG_DFL) {
