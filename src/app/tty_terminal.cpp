@@ -206,7 +206,13 @@ ByteRead TtyTerminal::readByte(ReadWait wait) {
     }
 }
 
-bool TtyTerminal::write(std::string_view bytes) { return writeAll(fd_, bytes); }
+bool TtyTerminal::write(std::string_view bytes) {
+    // A stop may come outside a key wait (during the table load): the bytes
+    // written before the next key wait must not go out in the mode the shell
+    // left, whose output processing would turn every LF into CR LF.
+    renewAfterContinue();
+    return writeAll(fd_, bytes);
+}
 
 // Asked of the terminal only when a resize (SIGWINCH) or a stop may have
 // changed it; a notice that has come but is not yet taken counts as well.

@@ -48,7 +48,7 @@ private:
     bool applyRawMode();
     // After a stop (a continue notice): whoever had the terminal meanwhile may
     // have changed its mode, and the window its size. Sets raw mode again and
-    // asks the width anew.
+    // asks the width anew; done before every read and every write.
     void renewAfterContinue();
     // Waits for input, at most timeoutMs (no limit when negative), or until a
     // signal has set a flag.

@@ -9,6 +9,7 @@ terminal settings equal those before the program started.
 """
 
 import os
+import re
 import select
 import shutil
 import signal
@@ -216,10 +217,14 @@ class StopAndContinue(unittest.TestCase):
         self.assertEqual(self.run.stty_now(), self.run.stty_before)
         os.kill(self.pid, signal.SIGCONT)
         self.job.wait_event("continued")
-        # Raw mode comes back at the first key wait, after this prompt is written.
-        self.run.expect(PLAINTEXT_PROMPT.encode(), timeout=60)
+        # Raw mode is back before the program writes again: the prompt goes out
+        # as without a stop, not through the output processing the shell left
+        # (which turned its LF into CR LF).
+        self.run.expect(re.compile(re.escape(PLAINTEXT_PROMPT.encode()) + rb"\r*\n"), timeout=60)
+        prompt = self.run.output[self.run.output.index(PLAINTEXT_PROMPT.encode()):]
+        self.assertTrue(prompt.startswith(line(PLAINTEXT_PROMPT)), prompt)
         self.assertTrue(wait_until(lambda: is_raw(self.run.settings_now())),
-                        "raw mode did not come back at the first key wait")
+                        "raw mode did not come back")
         self.run.send("alma\rkulcs\r")
         self.run.expect(AT_FINAL_PROMPT)
         self.run.send("\r")
