@@ -12,10 +12,15 @@ import signal
 import subprocess
 import unittest
 
-from harness import KEY_PROMPT, PLAINTEXT_PROMPT, TmuxRun, make_workdir, stty_g, wait_until
+from harness import (CIPHER_HEADING, KEY_PROMPT, PLAINTEXT_PROMPT, TmuxRun, file_position, make_workdir,
+                     reading_file, stty_g, wait_until)
 from job_control import process_state
 
 SHELL = "env PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i"
+
+# A sparse table with no CR in it, read 128 bytes at a time: its load lasts
+# far longer than a stop takes to arrive, yet ends soon after it goes on.
+SLOW_TABLE_SIZE = 32 << 20
 
 
 class ShellJobs(unittest.TestCase):
@@ -51,18 +56,22 @@ class ShellJobs(unittest.TestCase):
         self.assertTrue(children, "the program is not running")
         return int(children[-1])
 
-    def finish_dialogue(self):
+    def finish_dialogue(self, ciphertext="KFXC"):
         self.pane.wait_for_text(PLAINTEXT_PROMPT)
         self.pane.send_text("alma")
         self.pane.send_keys("Enter")
-        self.finish_from_the_key_prompt()
+        self.finish_from_the_key_prompt(ciphertext)
 
-    def finish_from_the_key_prompt(self):
-        """The plaintext "alma" entered: the key, the final Enter and status 0."""
+    def finish_from_the_key_prompt(self, ciphertext="KFXC"):
+        """The plaintext "alma" entered: the key, the final Enter and status 0.
+
+        KFXC is ALMA under KULCS with the tabula recta; under any other table
+        (None) only the heading above the ciphertext is waited for."""
         self.pane.wait_for_text(KEY_PROMPT)
         self.pane.send_text("kulcs")
         self.pane.send_keys("Enter")
-        self.pane.wait_screen(lambda rows: "KFXC" in rows)  # ALMA under KULCS
+        shown = CIPHER_HEADING if ciphertext is None else ciphertext
+        self.pane.wait_screen(lambda rows: shown in rows)
         self.pane.send_keys("Enter")
         self.command("echo status=$?")
         self.pane.wait_screen(lambda rows: "status=0" in rows)
@@ -126,6 +135,31 @@ class ShellJobs(unittest.TestCase):
         self.finish_from_the_key_prompt()
         self.assertEqual(self.settings(".s3"), before)
 
+
+    def test_sent_to_the_background_during_the_table_load_it_writes_nothing(self):
+        with open(os.path.join(self.workdir, "vtabla.dat"), "wb") as table:
+            table.truncate(SLOW_TABLE_SIZE)
+        before = self.settings(".s0")
+        self.command(os.environ["VIGENERE_BIN"])
+        pid = self.program_pid()
+        self.assertTrue(wait_until(lambda: reading_file(pid, "vtabla.dat")))
+        os.kill(pid, signal.SIGTSTP)
+        self.pane.wait_for_text("Stopped")
+
+        self.command("bg")
+        # It loads on in the background, then stops again at its first write
+        # instead of writing the prompt among the shell's lines.
+        self.assertTrue(wait_until(lambda: file_position(pid, "vtabla.dat") is None
+                                   and process_state(pid) == "T", timeout=60),
+                        "the load did not end in the background")
+        self.command("echo after-bg")
+        rows = self.pane.wait_screen(lambda rows: "after-bg" in rows)
+        self.assertFalse(any(PLAINTEXT_PROMPT in row for row in rows), rows)
+        self.assertEqual(self.settings(".s1"), before)
+
+        self.command("fg")
+        self.finish_dialogue(ciphertext=None)  # the table's cells are all 0x00
+        self.assertEqual(self.settings(".s2"), before)
 
     def test_brought_back_after_a_stop_it_shows_the_line_again_below_the_shell(self):
         self.command(os.environ["VIGENERE_BIN"])
