@@ -2,8 +2,9 @@
 
 Started in the background (`vigenere &`), it must stop before it touches the
 terminal and leave the shell's line editing alone; brought to the foreground
-(`fg`) it runs its dialogue. Stopped at a prompt and sent on in the background
-(`bg`), it must not take the terminal back until it is in the foreground again.
+(`fg`) it runs its dialogue. Stopped at a prompt or during the table load and
+sent on in the background (`bg`), it must neither take the terminal back nor
+write to it until it is in the foreground again.
 """
 
 import os
