@@ -141,9 +141,17 @@ class ShellJobs(unittest.TestCase):
         with open(os.path.join(self.workdir, "vtabla.dat"), "wb") as table:
             table.truncate(SLOW_TABLE_SIZE)
         before = self.settings(".s0")
-        self.command(os.environ["VIGENERE_BIN"])
-        pid = self.program_pid()
-        self.assertTrue(wait_until(lambda: reading_file(pid, "vtabla.dat")))
+        # The job tells its own pid before it becomes the program: looked up
+        # by name (pgrep) on a loaded machine, it could be past the load
+        # before the stop is sent.
+        pid_file = os.path.join(self.workdir, ".pid")
+        self.command("sh -c 'echo $$ > .pid; exec \"$0\"' %s" % os.environ["VIGENERE_BIN"])
+        self.assertTrue(wait_until(lambda: os.path.exists(pid_file)
+                                   and open(pid_file).read().endswith("\n")))
+        with open(pid_file) as f:
+            pid = int(f.read())
+        self.assertTrue(wait_until(lambda: reading_file(pid, "vtabla.dat")),
+                        "the load was over before the stop could be sent")
         os.kill(pid, signal.SIGTSTP)
         self.pane.wait_for_text("Stopped")
 
