@@ -11,10 +11,7 @@ namespace vfejt {
 
 namespace {
 
-struct NamedCommand {
-    std::string_view name;
-    Command command;
-};
+using NamedCommand = vigenere::NamedCommand<Command>;
 
 constexpr std::array<NamedCommand, 4> Commands = {{
     {"encode", Command::encode},
@@ -192,36 +189,14 @@ std::string_view nameOf(Command command) {
 
 CommandLine parseCommandLine(std::span<const char* const> arguments) {
     CommandLine line;
-    if (arguments.empty()) {
+    auto reading = vigenere::readCommandWord<Parse>(arguments, Commands);
+    line.parse = reading.parse;
+    line.command = reading.command;
+    line.word = reading.word;
+    if (line.parse != Parse::run) {
         return line;
     }
-    std::string_view first = arguments.front();
-    if (vigenere::isHelpWord(first)) {
-        line.parse = Parse::help;
-        return line;
-    }
-    if (first == "--version") {
-        line.parse = arguments.size() == 1 ? Parse::version : Parse::extraArgument;
-        line.word = arguments.size() == 1 ? std::string_view{} : arguments[1];
-        return line;
-    }
-    for (const NamedCommand& named : Commands) {
-        if (named.name == first) {
-            line.command = named.command;
-        }
-    }
-    if (line.command == Command::none) {
-        line.parse =
-            vigenere::looksLikeOption(first) ? Parse::unknownOption : Parse::unknownCommand;
-        line.word = first;
-        return line;
-    }
-
-    std::span<const char* const> rest = arguments.subspan(1);
-    if (vigenere::asksForHelp(rest)) {
-        line.parse = Parse::help;
-        return line;
-    }
+    std::span<const char* const> rest = reading.rest;
 
     bool optionsEnded = false;
     for (std::size_t i = 0; i < rest.size(); ++i) {

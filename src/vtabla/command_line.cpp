@@ -17,12 +17,7 @@ namespace vtabla {
 
 namespace {
 
-struct NamedSubcommand {
-    std::string_view name;
-    Subcommand subcommand;
-};
-
-constexpr std::array<NamedSubcommand, 6> Subcommands = {{
+constexpr std::array<vigenere::NamedCommand<Subcommand>, 6> Subcommands = {{
     {"recta", Subcommand::recta},
     {"beaufort", Subcommand::beaufort},
     {"variant-beaufort", Subcommand::variantBeaufort},
@@ -126,36 +121,14 @@ int runOnTableFile(const CommandLine& line, Writer& out, Writer& errors) {
 
 CommandLine parseCommandLine(std::span<const char* const> arguments) {
     CommandLine line;
-    if (arguments.empty()) {
+    auto reading = vigenere::readCommandWord<Parse>(arguments, Subcommands);
+    line.parse = reading.parse;
+    line.subcommand = reading.command;
+    line.word = reading.word;
+    if (line.parse != Parse::run) {
         return line;
     }
-    std::string_view first = arguments.front();
-    if (vigenere::isHelpWord(first)) {
-        line.parse = Parse::help;
-        return line;
-    }
-    if (first == "--version") {
-        line.parse = arguments.size() == 1 ? Parse::version : Parse::extraArgument;
-        line.word = arguments.size() == 1 ? std::string_view{} : arguments[1];
-        return line;
-    }
-    for (const NamedSubcommand& named : Subcommands) {
-        if (named.name == first) {
-            line.subcommand = named.subcommand;
-        }
-    }
-    if (line.subcommand == Subcommand::none) {
-        line.parse =
-            vigenere::looksLikeOption(first) ? Parse::unknownOption : Parse::unknownCommand;
-        line.word = first;
-        return line;
-    }
-
-    std::span<const char* const> rest = arguments.subspan(1);
-    if (vigenere::asksForHelp(rest)) {
-        line.parse = Parse::help;
-        return line;
-    }
+    std::span<const char* const> rest = reading.rest;
 
     bool optionsEnded = false;
     bool haveFile = false;
