@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -94,6 +95,34 @@ std::optional<char32_t> characterOf(const Converter& fromCharset, std::uint8_t b
     return codePoint;
 }
 
+constexpr bool isAsciiLetter(char byte) {
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+}
+
+// The one byte that stands in for this character in the charset's own
+// transliteration. Where that is longer, a letter followed by marks only (a
+// locale's spelling of an accented letter: o' for ó, o: for ö, u" for ű), the
+// letter alone stands in, as a character of one cell must; a transliteration
+// that spells out more (Pts for ₧, ss for ß, 1/2 for ½) has none.
+std::optional<std::uint8_t> transliteratedByteOf(const Converter& approximating,
+                                                 char32_t codePoint) {
+    std::array<char, 4> in = codePointBytes(codePoint);
+    std::array<char, 16> out{};
+    std::optional<std::size_t> size =
+        approximating.convert(in.data(), in.size(), out.data(), out.size());
+    if (!size || *size == 0) {
+        return std::nullopt;
+    }
+    auto isMark = [](char byte) {
+        return byte > ' ' && byte < 0x7F && !isAsciiLetter(byte) && !(byte >= '0' && byte <= '9');
+    };
+    if (*size > 1 &&
+        !(isAsciiLetter(out[0]) && std::all_of(out.data() + 1, out.data() + *size, isMark))) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(out[0]);
+}
+
 constexpr bool isControlCharacter(char32_t codePoint) {
     return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
 }
@@ -134,7 +163,7 @@ std::optional<SingleByteCharset> tablesOf(const Converter& toCharset, const Conv
             written = oneByteOf(toCharset, *letter);
         }
         if (!shows(written)) {
-            written = oneByteOf(approximating, Cp437Glyphs[cp437Byte]);
+            written = transliteratedByteOf(approximating, Cp437Glyphs[cp437Byte]);
         }
         charset.glyphBytes[cp437Byte] = shows(written) ? *written : std::uint8_t{'?'};
     }

@@ -10,8 +10,8 @@ namespace vigenere {
 // byte the keyboard sends arrives as.
 struct SingleByteCharset {
     // The byte that shows each code page 437 byte's glyph: the glyph itself,
-    // else the Hungarian letter it stands in for, else a transliteration,
-    // else '?'. Never a control byte.
+    // else the Hungarian letter it stands in for, else a transliteration
+    // (of a letter and its marks, the letter), else '?'. Never a control byte.
     std::array<std::uint8_t, 256> glyphBytes{};
     // The code page 437 byte a typed byte becomes, as a typed character would
     // (0x20 and up); NoTypedCharacter for a byte that is no such character.

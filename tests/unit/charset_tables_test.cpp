@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <clocale>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -113,6 +118,63 @@ TEST(CharsetTables, NoGlyphIsWrittenAsAControlByte) {
             std::uint8_t written = charset->glyphBytes[byte];
             EXPECT_TRUE(written >= 0x20 && written != 0x7F) << name << " byte " << byte;
         }
+    }
+}
+
+// The transliteration is the locale's: a Hungarian locale spells an accented
+// letter with its marks after it (o' for ó, o: for ö), where another gives the
+// plain letter. Made with localedef into a folder of the test's own, as the
+// end-to-end tests make theirs, so that no locale need be installed.
+class HungarianKoi8rLocale : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("vigenere-koi8r-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        std::string make =
+            "localedef -i hu_HU -f KOI8-R '" + (folder_ / Name).string() + "' >/dev/null 2>&1";
+        // localedef warns (status 1) about the letters KOI8-R lacks; the locale is made.
+        (void)std::system(make.c_str());
+        ASSERT_TRUE(std::filesystem::is_directory(folder_ / Name)) << make;
+        ::setenv("LOCPATH", folder_.c_str(), 1);
+        ASSERT_NE(std::setlocale(LC_CTYPE, Name), nullptr);
+    }
+    void TearDown() override {
+        std::setlocale(LC_CTYPE, "C");
+        ::unsetenv("LOCPATH");
+        std::filesystem::remove_all(folder_);
+    }
+
+    static constexpr const char* Name = "hu_HU.KOI8-R";
+
+private:
+    std::filesystem::path folder_;
+};
+
+TEST_F(HungarianKoi8rLocale, AnAccentedLetterIsWrittenAsItsLetter) {
+    std::optional<SingleByteCharset> koi8r = singleByteCharsetNamed("KOI8-R");
+    ASSERT_TRUE(koi8r.has_value());
+    const GlyphCase cases[] = {
+        {"KOI8-R", 0xA2, 'o'},  // ó, o' in this locale
+        {"KOI8-R", 0x94, 'o'},  // ö, o:
+        {"KOI8-R", 0x99, 'O'},  // Ö, O:
+        {"KOI8-R", 0x82, 'e'},  // é, e'
+        {"KOI8-R", 0x90, 'E'},  // É, E'
+        {"KOI8-R", 0x81, 'u'},  // ü, u:
+        {"KOI8-R", 0xA0, 'a'},  // á, a'
+        {"KOI8-R", 0x93, 'o'},  // ô: KOI8-R has no ő either
+        {"KOI8-R", 0x96, 'u'},  // û: nor ű
+        // Transliterations that spell out more than a letter and its marks.
+        {"KOI8-R", 0x9E, '?'},   // ₧, Pts
+        {"KOI8-R", 0xE1, '?'},   // ß, ss
+        {"KOI8-R", 0x91, '?'},   // æ, ae
+        {"KOI8-R", 0xAB, '?'},   // ½, " 1/2 "
+        {"KOI8-R", 0xF1, '?'},   // ±, +-
+        {"KOI8-R", 0xC4, 0x80},  // ─, which KOI8-R has
+    };
+    for (const GlyphCase& c : cases) {
+        EXPECT_EQ(koi8r->glyphBytes[c.cp437Byte], c.written)
+            << "byte 0x" << std::hex << unsigned{c.cp437Byte};
     }
 }
 
