@@ -22,14 +22,12 @@ constexpr const char* CodePoints = "UTF-32LE";
 // The two Hungarian letters code page 437 shows by their circumflex forms
 // are written as themselves where the charset has them.
 constexpr std::optional<char32_t> hungarianLetterShownAs(std::uint8_t cp437Byte) {
-    switch (cp437Byte) {
-        case 0x93:
-            return U'\u0151';  // ô stands for ő
-        case 0x96:
-            return U'\u0171';  // û stands for ű
-        default:
-            return std::nullopt;
+    for (StandIn standIn : HungarianStandIns) {
+        if (standIn.cp437Byte == cp437Byte) {
+            return standIn.letter;
+        }
     }
+    return std::nullopt;
 }
 
 // An iconv conversion. Closed by hand rather than by a destructor: iconv()
@@ -166,6 +164,11 @@ std::optional<SingleByteCharset> tablesOf(const Converter& toCharset, const Conv
             written = transliteratedByteOf(approximating, Cp437Glyphs[cp437Byte]);
         }
         charset.glyphBytes[cp437Byte] = shows(written) ? *written : std::uint8_t{'?'};
+    }
+    for (std::size_t i = 0; i < HungarianStandIns.size(); ++i) {
+        std::optional<std::uint8_t> written = oneByteOf(toCharset, HungarianStandIns[i].letter);
+        charset.standInLetterBytes[i] =
+            shows(written) ? *written : charset.glyphBytes[HungarianStandIns[i].cp437Byte];
     }
     return charset;
 }

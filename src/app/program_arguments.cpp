@@ -4,9 +4,11 @@
 
 #include <cstddef>
 
+#include "app/charset_text.hpp"
 #include "app/dialogue_texts.hpp"
 #include "app/exit_status.hpp"
 #include "app/installed_table.hpp"
+#include "app/locale_charset.hpp"
 #include "posix/write_all.hpp"
 #include "text/project_version.hpp"
 #include "text/shell_quoted_name.hpp"
@@ -21,11 +23,11 @@ namespace {
 void writeWrongArgument(std::string_view argument) {
     auto put = [](std::string_view piece) { writeAll(STDERR_FILENO, piece); };
     bool quote = isShownAsItIs(argument);
-    put(WrongArgumentMessage);
+    writeInTerminalCharset(STDERR_FILENO, WrongArgumentMessage);
     put(quote ? "'" : "");
     putShellQuotedName(argument, put);
     put(quote ? "'" : "");
-    put(WrongArgumentAdvice);
+    writeInTerminalCharset(STDERR_FILENO, WrongArgumentAdvice);
 }
 
 }  // namespace
@@ -56,9 +58,10 @@ void answerProgramArguments(int argc, char** argv) {
         case ArgumentsAsk::dialogue:
             return;
         case ArgumentsAsk::help:
-            writeAll(STDOUT_FILENO, HelpBeforeTablePath);
+            adoptLocaleCharset();
+            writeInTerminalCharset(STDOUT_FILENO, HelpBeforeTablePath);
             writeAll(STDOUT_FILENO, installedTablePath().view());
-            writeAll(STDOUT_FILENO, HelpAfterTablePath);
+            writeInTerminalCharset(STDOUT_FILENO, HelpAfterTablePath);
             _exit(ExitStatus::Answered);
         case ArgumentsAsk::version:
             writeAll(STDOUT_FILENO, "vigenere ");
@@ -66,6 +69,7 @@ void answerProgramArguments(int argc, char** argv) {
             writeAll(STDOUT_FILENO, "\n");
             _exit(ExitStatus::Answered);
         case ArgumentsAsk::wrongArgument:
+            adoptLocaleCharset();
             writeWrongArgument(reading.wrongArgument);
             _exit(ExitStatus::WrongArgument);
     }

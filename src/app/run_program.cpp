@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "app/charset_text.hpp"
 #include "app/dialogue.hpp"
 #include "app/dialogue_texts.hpp"
 #include "app/exit_status.hpp"
@@ -12,15 +13,15 @@
 #include "app/terminal_failure_reason.hpp"
 #include "app/tty_terminal.hpp"
 #include "cipher/posix_file_port.hpp"
-#include "posix/write_all.hpp"
 
 namespace vigenere {
 
 namespace {
 
 [[noreturn]] void endWithoutTerminal(std::string_view message, std::string_view reason = {}) {
-    writeAll(STDERR_FILENO, message);
-    writeAll(STDERR_FILENO, reason);
+    adoptLocaleCharset();
+    writeInTerminalCharset(STDERR_FILENO, message);
+    writeInTerminalCharset(STDERR_FILENO, reason);
     _exit(ExitStatus::NoTerminal);
 }
 

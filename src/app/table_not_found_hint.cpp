@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "app/charset_text.hpp"
 #include "app/dialogue_texts.hpp"
 #include "app/installed_table.hpp"
 #include "posix/write_all.hpp"
@@ -10,7 +11,7 @@ namespace vigenere {
 
 void writeTableNotFoundHint() {
     // Nothing is checked: the hint comes with a stop that has already been reported.
-    writeAll(STDERR_FILENO, TableNotFoundHint);
+    writeInTerminalCharset(STDERR_FILENO, TableNotFoundHint);
     writeAll(STDERR_FILENO, installedTablePath().view());
     writeAll(STDERR_FILENO, "\n");
 }

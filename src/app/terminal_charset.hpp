@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "text/cp437.hpp"
+
 namespace vigenere {
 
 // A terminal charset of one byte per character, as two tables built once at
@@ -17,6 +19,10 @@ struct SingleByteCharset {
     // (0x20 and up); NoTypedCharacter for a byte that is no such character.
     // Bytes below 0x80 are the keyboard's ASCII and are decoded as such.
     std::array<std::uint8_t, 256> typedBytes{};
+    // The byte that shows each letter of HungarianStandIns in a text of the
+    // program's own: the letter itself where the charset has it (ő in
+    // Latin-2, which also has ô), else its stand-in's glyph byte.
+    std::array<std::uint8_t, HungarianStandIns.size()> standInLetterBytes{};
 };
 
 inline constexpr std::uint8_t NoTypedCharacter = 0x00;

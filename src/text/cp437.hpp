@@ -91,40 +91,70 @@ constexpr std::optional<std::uint8_t> cp437ByteOfGlyph(char32_t codePoint) {
     return std::nullopt;
 }
 
+// The two Hungarian letters that code page 437 shows by the glyphs of their
+// circumflex forms: ô stands for ő and û for ű.
+struct StandIn {
+    std::uint8_t cp437Byte;
+    char32_t letter;
+};
+inline constexpr std::array<StandIn, 2> HungarianStandIns = {
+    {{0x93, U'\u0151'}, {0x96, U'\u0171'}}};
+
+// The byte that shows a character of the program's source on the screen: its
+// glyph, or the glyph that stands in for a Hungarian letter (ő as ô).
+constexpr std::optional<std::uint8_t> cp437ByteShowing(char32_t codePoint) {
+    for (StandIn standIn : HungarianStandIns) {
+        if (standIn.letter == codePoint) {
+            return standIn.cp437Byte;
+        }
+    }
+    return cp437ByteOfGlyph(codePoint);
+}
+
+// The character of well-formed UTF-8 that starts at `i`, which is moved past
+// it; a byte that leads no character is taken as itself. For text in the
+// program's own source, and for its texts read back when they are written.
+constexpr char32_t takeSourceCharacter(std::string_view utf8, std::size_t& i) {
+    auto lead = static_cast<unsigned char>(utf8[i++]);
+    std::size_t continuations = (lead & 0xE0) == 0xC0   ? 1
+                                : (lead & 0xF0) == 0xE0 ? 2
+                                : (lead & 0xF8) == 0xF0 ? 3
+                                                        : 0;
+    char32_t codePoint = continuations == 0 ? lead : lead & (0x3Fu >> continuations);
+    for (; continuations > 0 && i < utf8.size(); --continuations) {
+        codePoint = (codePoint << 6) | (static_cast<unsigned char>(utf8[i++]) & 0x3Fu);
+    }
+    return codePoint;
+}
+
 // UTF-8 text in the program's source turned into code page 437 bytes when the
 // program is built, each character through `byteOf`; a character it has no
 // byte for stops the build.
 template <std::optional<std::uint8_t> (*byteOf)(char32_t)>
 consteval ShortText cp437TextVia(std::string_view utf8) {
     ShortText text;
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        auto lead = static_cast<unsigned char>(utf8[i]);
-        char32_t codePoint = 0;
-        std::size_t continuation = 0;
-        if (lead < 0x80) {
-            codePoint = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            codePoint = lead & 0x1Fu;
-            continuation = 1;
-        } else if ((lead & 0xF0) == 0xE0) {
-            codePoint = lead & 0x0Fu;
-            continuation = 2;
-        } else {
-            codePoint = lead & 0x07u;
-            continuation = 3;
-        }
-        for (std::size_t k = 1; k <= continuation; ++k) {
-            codePoint = (codePoint << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
-        }
-        i += continuation + 1;
-        std::optional<std::uint8_t> byte = byteOf(codePoint);
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::optional<std::uint8_t> byte = byteOf(takeSourceCharacter(utf8, i));
         if (!byte) {
             throw "a character of this text has no code page 437 byte";
         }
         text = concat(text, shortTextFrom(*byte));
     }
     return text;
+}
+
+// A text written outside the dialogue (on standard output or error), checked
+// when the program is built: ASCII, and characters that the screen shows
+// (cp437ByteShowing), so that a terminal of any charset the console writes
+// in shows it as the dialogue would. The text itself is kept in UTF-8.
+consteval std::string_view showableText(std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t codePoint = takeSourceCharacter(utf8, i);
+        if (codePoint >= 0x80 && !cp437ByteShowing(codePoint)) {
+            throw "a character of this text has no code page 437 glyph";
+        }
+    }
+    return utf8;
 }
 
 // A text of the program's own, written readably in UTF-8: exactly its glyphs.

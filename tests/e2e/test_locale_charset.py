@@ -13,8 +13,8 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import (ANNOUNCEMENT, CIPHER_HEADING, KEY_PROMPT, PLAINTEXT_PROMPT, PROGRAM, PtyRun,
-                     TmuxRun, make_workdir, remove_workdir)
+from harness import (ANNOUNCEMENT, CIPHER_HEADING, KEY_PROMPT, PLAINTEXT_PROMPT, PROGRAM,
+                     TABLE_NOT_FOUND_HINT, PtyRun, TmuxRun, make_workdir, remove_workdir)
 from test_dialogue import key_letters, tabula_recta
 
 # locale name, glibc charmap, Python codec
@@ -51,6 +51,16 @@ def echo_in(codec, typed):
         except UnicodeEncodeError:
             out += WRITTEN_AS[glyph].encode(codec)
     return out
+
+
+# Texts outside the dialogue, each with letters of the Hungarian alphabet that
+# code page 437 has and ő or ű, which it lacks.
+NO_TERMINAL_LINE = ("vigenere: nincs használható terminál: a párbeszéd a /dev/tty eszközön fut, "
+                    "és az most nem érhető el.\n")
+WRONG_ARGUMENT_LINE = ("vigenere: nem várt argumentum: '-x' (a program argumentum nélkül fut; "
+                       "súgó: vigenere --help)\n")
+HELP_LINES = ["Egy sor szöveget kódol egy kulccsal, egy 26-szor 26-os helyettesítő tábla",
+              "a párbeszéd magyar nyelvű, és a terminálon (/dev/tty) fut."]
 
 
 def environment(**locale):
@@ -134,6 +144,44 @@ class LocaleCharsetTest(unittest.TestCase):
         for name, locale in cases:
             with self.subTest(name):
                 self.whole_dialogue(self.pty(environment(**locale)), "utf-8")
+
+    def test_texts_outside_the_dialogue_follow_the_charset(self):
+        # The answers to arguments, the line of an ending before the dialogue
+        # and the hint after a missing table: what a terminal of that charset
+        # shows as the same text the dialogue's letters are written in.
+        cases = [(name, environment(LOCPATH=self.locpath, LC_ALL=name), codec)
+                 for name, _, codec in SINGLE_BYTE_LOCALES]
+        cases += [("C.UTF-8", environment(LC_ALL="C.UTF-8"), "utf-8"),
+                  ("C", environment(LC_ALL="C"), "utf-8")]
+        for name, env, codec in cases:
+            with self.subTest(name):
+                cwd = self.workdir()
+
+                def run(*arguments):
+                    return subprocess.run([PROGRAM] + list(arguments), cwd=cwd, env=env,
+                                          stdin=subprocess.DEVNULL, capture_output=True,
+                                          start_new_session=True, timeout=10)
+
+                helped = run("--help")
+                self.assertEqual((helped.returncode, helped.stderr), (0, b""))
+                lines = helped.stdout.decode(codec).split("\n")
+                for line in HELP_LINES:
+                    self.assertIn(line, lines)
+                refused = run("-x")
+                self.assertEqual(refused.returncode, 2)
+                self.assertEqual(refused.stderr.decode(codec), WRONG_ARGUMENT_LINE)
+                alone = run()
+                self.assertEqual(alone.returncode, 1)
+                self.assertEqual(alone.stderr.decode(codec), NO_TERMINAL_LINE)
+
+                no_table = make_workdir(table=False)
+                self.addCleanup(remove_workdir, no_table)
+                dialogue = PtyRun(no_table, env=env)
+                self.addCleanup(dialogue.close)
+                self.assertEqual(dialogue.wait(), 2)
+                # The pattern is UTF-8; the hint is read in the charset and matched in it.
+                self.assertRegex(dialogue.stderr.decode(codec).encode(), TABLE_NOT_FOUND_HINT)
+                self.assertEqual(dialogue.stty_now(), dialogue.stty_before)
 
     # luit is no part of a fresh machine; CI installs it, so this runs there.
     @unittest.skipUnless(shutil.which("luit"), "luit is not installed")

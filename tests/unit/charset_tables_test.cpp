@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "app/charset_text.hpp"
 #include "app/key_decoder.hpp"
 #include "app/screen_writer.hpp"
 #include "app/terminal_charset.hpp"
@@ -175,6 +177,38 @@ TEST_F(HungarianKoi8rLocale, AnAccentedLetterIsWrittenAsItsLetter) {
     for (const GlyphCase& c : cases) {
         EXPECT_EQ(koi8r->glyphBytes[c.cp437Byte], c.written)
             << "byte 0x" << std::hex << unsigned{c.cp437Byte};
+    }
+}
+
+// The texts outside the dialogue: ő and ű as themselves where the charset has
+// them, though it also has the ô and û that stand for them in the dialogue.
+TEST(CharsetText, AHungarianLetterIsWrittenAsItselfWhereTheCharsetHasIt) {
+    struct TextCase {
+        const char* charset;
+        std::string written;
+    };
+    const TextCase cases[] = {
+        {"ISO-8859-2", "\xE9rhet\xF5 f\xFBz\n"},  // ő and ű themselves
+        {"CP1250", "\xE9rhet\xF5 f\xFBz\n"},      // Windows' Central European
+        {"IBM852", "\x82rhet\x8B f\xFBz\n"},      // DOS' Central European
+        {"ISO-8859-1", "\xE9rhet\xF4 f\xFBz\n"},  // Latin-1 lacks them: ô and û
+        {"IBM437", "\x82rhet\x93 f\x96z\n"},
+    };
+    for (const TextCase& c : cases) {
+        std::optional<SingleByteCharset> charset = singleByteCharsetNamed(c.charset);
+        ASSERT_TRUE(charset.has_value()) << c.charset;
+        useSingleByteCharset(*charset);
+        std::array<int, 2> pipe{};
+        ASSERT_EQ(::pipe(pipe.data()), 0);
+        writeInTerminalCharset(pipe[1], "érhető fűz\n");
+        ::close(pipe[1]);
+        std::array<char, 64> read{};
+        ssize_t size = ::read(pipe[0], read.data(), read.size());
+        ::close(pipe[0]);
+        useUtf8Charset();
+        EXPECT_EQ(std::string(read.data(), size > 0 ? static_cast<std::size_t>(size) : 0),
+                  c.written)
+            << c.charset;
     }
 }
 
