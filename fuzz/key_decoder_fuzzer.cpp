@@ -96,14 +96,12 @@ void checkControlString(std::span<const std::uint8_t> content, const DecodedKey&
                content.back() == Escape) {
         ownEnd = 1;  // the ESC that might have begun its terminator
     }
-    std::span<const std::uint8_t> text = content.first(content.size() - ownEnd);
-    for (std::uint8_t byte : text) {
+    for (std::uint8_t byte : content.first(content.size() - ownEnd)) {
         require(isStringByte(byte), "a control string holds text bytes only");
     }
-    require(text.size() <= ControlStringCap, "a control string holds at most its cap");
-    require(decoded.ending != Ending::beforeByte || text.size() == ControlStringCap ||
+    require(decoded.ending != Ending::beforeByte ||
                 !(isStringByte(decoded.next) || decoded.next == 0x07),
-            "a control string ends early only at its cap or in front of a byte it cannot hold");
+            "a control string ends early only in front of a byte it cannot hold");
 }
 
 // Whether the bytes can begin a UTF-8 character in its shortest form (whole or not).

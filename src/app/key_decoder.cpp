@@ -139,7 +139,7 @@ DecodeStep inMouseReport(KeyDecoder& decoder, std::uint8_t byte) {
 }
 
 // Nothing of a control string is kept, so however long it runs it costs no
-// room; past its cap it ends, so that keys behind an unended one count again.
+// room: the rest of an overlong one is dropped as its start was.
 DecodeStep inControlString(KeyDecoder& decoder, std::uint8_t byte) {
     if (byte == ControlByte::Bell) {
         return finished(decoder, Key::none());
@@ -148,9 +148,7 @@ DecodeStep inControlString(KeyDecoder& decoder, std::uint8_t byte) {
         decoder.state = State::controlStringEscape;
         return consumed();
     }
-    if (((byte >= 0x20 && byte <= 0x7E) || byte >= 0x80) &&
-        decoder.stringBytes < ControlStringCap) {
-        ++decoder.stringBytes;
+    if ((byte >= 0x20 && byte <= 0x7E) || byte >= 0x80) {
         return consumed();
     }
     return endsBefore(decoder, Key::none());

@@ -26,15 +26,6 @@ inline constexpr std::uint8_t EnterByte = ControlByte::CarriageReturn;
 inline constexpr std::uint8_t BackspaceByte = ControlByte::Backspace;
 inline constexpr std::uint8_t EscapeByte = ControlByte::Escape;
 
-// The most content bytes a control string holds; the byte after them ends it
-// and is looked at afresh. Nothing of a string is kept, so the cap is not
-// about room: it only keeps a string that never ends from swallowing every
-// key behind it. It is generous because the longest strings are real ones:
-// an OSC 52 clipboard reply carries the clipboard in base64, four bytes for
-// three, so a reply of up to 768 KiB of clipboard passes as one ignored key
-// rather than leaving its tail to be typed into the line.
-inline constexpr std::uint32_t ControlStringCap = 1024 * 1024;
-
 // Turns terminal input (UTF-8 text, control bytes, ESC sequences) into keys,
 // one byte at a time. Plain data: the state of a sequence in progress.
 struct KeyDecoder {
@@ -49,8 +40,7 @@ struct KeyDecoder {
         utf8,
     };
     State state = State::ground;
-    bool csiHasBytes = false;       // a parameter or intermediate byte came after ESC [
-    std::uint32_t stringBytes = 0;  // content bytes of the control string so far
+    bool csiHasBytes = false;  // a parameter or intermediate byte came after ESC [
     // Mouse report: characters still to come, and whether the last one was a
     // two-byte lead that may still take its continuation byte.
     std::uint8_t reportCharactersLeft = 0;

@@ -193,22 +193,6 @@ const DecodeCase DecodeCases[] = {
          "\x07"
          "b",
      {None, k('b')}},
-    // A string ends at its cap: at most ControlStringCap content bytes, and
-    // the byte after them, if it is not the terminator, is looked at afresh.
-    {"oscOfCapBytesEndedByBell",
-     "\x1B]" + std::string(ControlStringCap, 'q') +
-         "\x07"
-         "b",
-     {None, k('b')}},
-    {"oscOfCapBytesEndedBySt",
-     "\x1B]" + std::string(ControlStringCap, 'q') +
-         "\x1B\\"
-         "b",
-     {None, k('b')}},
-    {"oscPastItsCapEnds",
-     "\x1B]52;c;" + std::string(ControlStringCap - 5, 'q') + "xy\r",
-     {None, k('x'), k('y'), Enter}},
-    {"dcsPastItsCapEnds", "\x1BP" + std::string(ControlStringCap, '\xE1') + "a", {None, k('a')}},
     {"oscCutByEnter", "\x1B]52;abc\rz", {None, Enter, k('z')}},
     {"oscCutByLineFeed", "\x1B]52;abc\n", {None, Enter}},
     {"oscCutByDelete", "\x1B]0\x7F", {None, Backspace}},
