@@ -29,11 +29,10 @@ std::uint8_t byteShowing(const SingleByteCharset& charset, char32_t character) {
 
 }  // namespace
 
-void writeInTerminalCharset(int fd, std::string_view text) {
+int writeInTerminalCharset(int fd, std::string_view text) {
     const SingleByteCharset* charset = singleByteTerminalCharset();
     if (charset == nullptr) {
-        writeAll(fd, text);
-        return;
+        return writeAllOrErrorNumber(fd, text);
     }
     // A text of a few hundred characters goes out in one or two writes.
     std::array<char, 256> bytes{};
@@ -41,11 +40,13 @@ void writeInTerminalCharset(int fd, std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         bytes[size++] = static_cast<char>(byteShowing(*charset, takeSourceCharacter(text, i)));
         if (size == bytes.size()) {
-            writeAll(fd, {bytes.data(), size});
+            if (int error = writeAllOrErrorNumber(fd, {bytes.data(), size}); error != 0) {
+                return error;
+            }
             size = 0;
         }
     }
-    writeAll(fd, {bytes.data(), size});
+    return writeAllOrErrorNumber(fd, {bytes.data(), size});
 }
 
 }  // namespace vigenere

@@ -33,7 +33,7 @@ inline constexpr std::string_view NoTerminalMessage = showableText(
 inline constexpr std::string_view TerminalInUseMessage = showableText(
     "vigenere: a terminál foglalt: ezen a terminálon már fut egy vigenere, "
     "és egy terminálon egyszerre csak egy párbeszéd futhat.\n");
-// Followed by the reason, as terminalFailureReason words it from these.
+// Followed by the reason, as failureReason words it from these.
 inline constexpr std::string_view TerminalFailureMessage =
     showableText("vigenere: a /dev/tty nem használható: ");
 inline constexpr std::string_view TooManyOpenFilesReason =
@@ -41,6 +41,8 @@ inline constexpr std::string_view TooManyOpenFilesReason =
 inline constexpr std::string_view NoPermissionReason = showableText("nincs hozzá jogosultság");
 inline constexpr std::string_view InputOutputErrorReason = showableText("bemeneti/kimeneti hiba");
 inline constexpr std::string_view OutOfMemoryReason = showableText("nincs elég memória");
+inline constexpr std::string_view NoSpaceReason = showableText("nincs több hely az eszközön");
+inline constexpr std::string_view ReaderGoneReason = showableText("az olvasója már nem olvas");
 inline constexpr std::string_view UnexpectedErrorReason = showableText("váratlan hiba");
 
 // The answers to arguments, on standard output (--help, around the path of the
@@ -63,6 +65,9 @@ inline constexpr std::string_view HelpAfterTablePath = showableText(
     "Másolja oda, ahol a programot futtatja. Bővebben: man vigenere\n");
 inline constexpr std::string_view WrongArgumentMessage =
     showableText("vigenere: nem várt argumentum: ");
+// Followed by the reason, as failureReason words it.
+inline constexpr std::string_view AnswerNotWrittenMessage =
+    showableText("vigenere: a választ nem sikerült kiírni a szabványos kimenetre: ");
 inline constexpr std::string_view WrongArgumentAdvice =
     showableText(" (a program argumentum nélkül fut; súgó: vigenere --help)\n");
 

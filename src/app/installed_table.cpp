@@ -38,7 +38,7 @@ InstalledTablePath installedTablePathFor(std::string_view executable) {
         }
         prefix = prefix.substr(0, slash);
     }
-    if (prefix.size() + 1 + TableUnderPrefix.size() > InstalledTablePath{}.bytes.size()) {
+    if (prefix.size() + 1 + TableUnderPrefix.size() >= InstalledTablePath{}.bytes.size()) {
         return pathOf(ConfiguredTable);
     }
     InstalledTablePath path = pathOf(prefix);
@@ -55,7 +55,11 @@ InstalledTablePath installedTablePath() {
     if (length <= 0 || static_cast<std::size_t>(length) >= executable.size()) {
         return pathOf(ConfiguredTable);
     }
-    return installedTablePathFor({executable.data(), static_cast<std::size_t>(length)});
+    // A program run from its build folder has no table beside it: the place
+    // an install would put it is the better answer.
+    InstalledTablePath path =
+        installedTablePathFor({executable.data(), static_cast<std::size_t>(length)});
+    return access(path.bytes.data(), F_OK) == 0 ? path : pathOf(ConfiguredTable);
 }
 
 }  // namespace vigenere

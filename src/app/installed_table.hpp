@@ -17,7 +17,9 @@ struct InstalledTablePath {
 // vigenere/vtabla.dat under the prefix the executable sits in (the
 // executable's folder less the install's bin folder). Found from the
 // executable rather than built in, it names the right file for whatever
-// prefix `cmake --install` or the package chose, as the man page does.
+// prefix `cmake --install` or the package chose, as the man page does. Where
+// no table is found there (a program run from its build folder), the place
+// under the prefix the build was configured with.
 InstalledTablePath installedTablePath();
 
 }  // namespace vigenere

@@ -7,6 +7,7 @@
 #include "app/charset_text.hpp"
 #include "app/dialogue_texts.hpp"
 #include "app/exit_status.hpp"
+#include "app/failure_reason.hpp"
 #include "app/installed_table.hpp"
 #include "app/locale_charset.hpp"
 #include "posix/write_all.hpp"
@@ -28,6 +29,17 @@ void writeWrongArgument(std::string_view argument) {
     putShellQuotedName(argument, put);
     put(quote ? "'" : "");
     writeInTerminalCharset(STDERR_FILENO, WrongArgumentAdvice);
+}
+
+// An answer that did not reach its reader is no answer: it is told on
+// standard error, whose own failure is past telling.
+[[noreturn]] void endAnswer(int error) {
+    if (error == 0) {
+        _exit(ExitStatus::Answered);
+    }
+    writeInTerminalCharset(STDERR_FILENO, AnswerNotWrittenMessage);
+    writeInTerminalCharset(STDERR_FILENO, failureReason(error));
+    _exit(ExitStatus::AnswerNotWritten);
 }
 
 }  // namespace
@@ -53,21 +65,23 @@ void answerProgramArguments(int argc, char** argv) {
     std::span<const char* const> arguments(argv, argc > 0 ? static_cast<std::size_t>(argc) : 0);
     ArgumentsReading reading =
         readProgramArguments(arguments.empty() ? arguments : arguments.subspan(1));
-    // Nothing is checked on these writes: there is nothing left to tell.
     switch (reading.ask) {
         case ArgumentsAsk::dialogue:
             return;
-        case ArgumentsAsk::help:
+        case ArgumentsAsk::help: {
             adoptLocaleCharset();
-            writeInTerminalCharset(STDOUT_FILENO, HelpBeforeTablePath);
-            writeAll(STDOUT_FILENO, installedTablePath().view());
-            writeInTerminalCharset(STDOUT_FILENO, HelpAfterTablePath);
-            _exit(ExitStatus::Answered);
-        case ArgumentsAsk::version:
-            writeAll(STDOUT_FILENO, "vigenere ");
-            writeAll(STDOUT_FILENO, ProjectVersion);
-            writeAll(STDOUT_FILENO, "\n");
-            _exit(ExitStatus::Answered);
+            int error = writeInTerminalCharset(STDOUT_FILENO, HelpBeforeTablePath);
+            error = error != 0 ? error
+                               : writeAllOrErrorNumber(STDOUT_FILENO, installedTablePath().view());
+            error = error != 0 ? error : writeInTerminalCharset(STDOUT_FILENO, HelpAfterTablePath);
+            endAnswer(error);
+        }
+        case ArgumentsAsk::version: {
+            int error = writeAllOrErrorNumber(STDOUT_FILENO, "vigenere ");
+            error = error != 0 ? error : writeAllOrErrorNumber(STDOUT_FILENO, ProjectVersion);
+            error = error != 0 ? error : writeAllOrErrorNumber(STDOUT_FILENO, "\n");
+            endAnswer(error);
+        }
         case ArgumentsAsk::wrongArgument:
             adoptLocaleCharset();
             writeWrongArgument(reading.wrongArgument);

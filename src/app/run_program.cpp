@@ -8,9 +8,9 @@
 #include "app/dialogue.hpp"
 #include "app/dialogue_texts.hpp"
 #include "app/exit_status.hpp"
+#include "app/failure_reason.hpp"
 #include "app/locale_charset.hpp"
 #include "app/process_signals.hpp"
-#include "app/terminal_failure_reason.hpp"
 #include "app/tty_terminal.hpp"
 #include "cipher/posix_file_port.hpp"
 
@@ -38,7 +38,7 @@ void runProgram() {
         case TtyTerminal::Opening::Result::inUse:
             endWithoutTerminal(TerminalInUseMessage);
         case TtyTerminal::Opening::Result::failed:
-            endWithoutTerminal(TerminalFailureMessage, terminalFailureReason(opening.error));
+            endWithoutTerminal(TerminalFailureMessage, failureReason(opening.error));
         case TtyTerminal::Opening::Result::opened:
             break;
     }

@@ -7,17 +7,18 @@ import unittest
 from harness import TABLE_NOT_FOUND_HINT, PtyRun, make_workdir, remove_workdir
 
 VERSION = os.environ.get("VIGENERE_VERSION", "")
+CONFIGURED_TABLE = os.environ.get("VIGENERE_CONFIGURED_TABLE", "")
 WRONG_ARGUMENT_STATUS = 2
 
 
 class ArgumentsTest(unittest.TestCase):
 
-    def run_with(self, *args):
+    def run_with(self, *args, stdout=None):
         # No table here: a run that went on to the dialogue would clear the
         # screen and stop with code 2.
         workdir = make_workdir(table=False)
         self.addCleanup(remove_workdir, workdir)
-        run = PtyRun(workdir, arguments=args)
+        run = PtyRun(workdir, arguments=args, stdout=stdout)
         self.addCleanup(run.close)
         status = run.wait()
         self.assertEqual(run.output, b"", "the terminal was written to")
@@ -34,10 +35,21 @@ class ArgumentsTest(unittest.TestCase):
         lines = run.stdout.decode().split("\n")
         self.assertEqual(lines[:2], ["Használat: vigenere", "           vigenere --help | --version"])
         self.assertIn("  --version  kiírja a program verziószámát", lines)
-        # The table's place is the one the hint for a missing table names.
+        # The table's place is the one the hint for a missing table names. Run
+        # from the build folder, where no table lies beside the program, it is
+        # where the configured install puts it.
         table_line = [line for line in lines if line.startswith("A telepített tabula recta: ")]
         self.assertEqual(len(table_line), 1)
-        self.assertTrue(table_line[0].endswith("/share/vigenere/vtabla.dat"))
+        self.assertEqual(table_line[0].split(": ", 1)[1], CONFIGURED_TABLE)
+
+    def test_an_answer_that_cannot_be_written_is_a_failure(self):
+        for args in (["--help"], ["--version"]):
+            with self.subTest(args=args), open("/dev/full", "wb") as full:
+                run, status = self.run_with(*args, stdout=full)
+                self.assertEqual(status, 2)
+                self.assertEqual(run.stderr.decode(),
+                                 "vigenere: a választ nem sikerült kiírni a szabványos kimenetre: "
+                                 "nincs több hely az eszközön (ENOSPC).\n")
 
     def test_any_other_argument_is_named_on_one_line_of_standard_error(self):
         cases = [

@@ -1,4 +1,4 @@
-#include "app/terminal_failure_reason.hpp"
+#include "app/failure_reason.hpp"
 
 #include <array>
 #include <cerrno>
@@ -23,6 +23,10 @@ std::string_view describe(int error) {
             return InputOutputErrorReason;
         case ENOMEM:
             return OutOfMemoryReason;
+        case ENOSPC:
+            return NoSpaceReason;
+        case EPIPE:
+            return ReaderGoneReason;
         default:
             return UnexpectedErrorReason;
     }
@@ -30,7 +34,7 @@ std::string_view describe(int error) {
 
 }  // namespace
 
-std::string_view terminalFailureReason(int error) {
+std::string_view failureReason(int error) {
     static std::array<char, 128> text{};
     const char* name = strerrorname_np(error);
     std::string_view described = describe(error);
