@@ -66,7 +66,10 @@ struct LoadFailure {
 };
 
 // The same load, with the trace of every byte; a failure comes back instead
-// of stopping, after the file is closed.
+// of stopping, after the file is closed. The trace is filled as the load
+// goes: a cell as soon as it is read, a skip once it has ended, so that the
+// port, between two reads, finds every byte placed that the load has passed
+// outside a skip still going on.
 LoadFailure loadSubstitutionTable(SubstitutionTable& table, FilePort& files, LoadTrace& trace,
                                   std::string_view fileName = TableFileName);
 

@@ -7,6 +7,7 @@
 
 #include "cipher/load_substitution_table.hpp"
 #include "cipher/substitution_table.hpp"
+#include "cipher/text_file_reader.hpp"
 #include "vtabla/output.hpp"
 
 namespace vtabla {
@@ -89,6 +90,19 @@ struct RowOrigin {
     std::uint8_t columnsFromFile = 0;  // the columns after these are past the end of the file
 };
 
+// The lines split while the load still goes on, which wait until its trace
+// has passed their line ends. The load's reader asks for a block only once it
+// has taken every byte of the one before, and its trace lags behind what it
+// took only within a skip, which ends at the first CR: so no more lines wait
+// than one block can end, and the one whose CR a skip took last.
+inline constexpr std::size_t WaitingLines = vigenere::TextFileReader::BlockSize + 1;
+
+struct WaitingLineQueue {
+    std::array<Line, WaitingLines> lines{};
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
+
 // What check found in the layout, built line by line beside the trace.
 // Problems are in the order of the file; those past the kept ones are only
 // counted.
@@ -101,8 +115,20 @@ struct LayoutScan {
     std::array<RowOrigin, vigenere::LetterCount> rows{};
     std::uint64_t lines = 0;  // seen so far
     LineSplitter splitter;
+    WaitingLineQueue waiting;
 };
 
+// The file is scanned in one pass with its load: each byte the load reads is
+// scanned as it goes by, with the trace as far as the load has filled it, and
+// after the load the rest of the file, as far as scanNeedsMore asks for it.
+
+// A byte the load has just read, while the load goes on.
+void scanByteOfLoad(LayoutScan& scan, const vigenere::LoadTrace& soFar, std::uint8_t byte);
+
+// Once the load is done: its trace is whole, and no line waits any more.
+void endLoad(LayoutScan& scan, const vigenere::LoadTrace& trace);
+
+// A byte after those the load read.
 void scanByte(LayoutScan& scan, const vigenere::LoadTrace& trace, std::uint8_t byte);
 
 // At the end of the file.

@@ -125,6 +125,12 @@ void addBytesOfAKind(LayoutScan& scan, const LoadTrace& trace, const Line& line,
     }
 }
 
+// Known for certain only once the load has read the row's last cell.
+std::uint8_t columnsFromFile(const LoadTrace& trace, std::size_t row) {
+    return static_cast<std::uint8_t>(
+        std::min<std::size_t>(LetterCount, trace.cellsFromFile - row * LetterCount));
+}
+
 // The rows whose first byte lies in the line, its CR included.
 void placeRows(LayoutScan& scan, const LoadTrace& trace, const Line& line) {
     std::uint64_t after = line.start + line.length + (line.endedByFile ? 0 : 1);
@@ -137,9 +143,8 @@ void placeRows(LayoutScan& scan, const LoadTrace& trace, const Line& line) {
         if (offset < line.start || offset >= after) {
             continue;
         }
-        std::size_t fromFile = std::min<std::size_t>(LetterCount, trace.cellsFromFile - firstCell);
         scan.rows[row] = {true, line.number, offset - line.start + 1, offset,
-                          static_cast<std::uint8_t>(fromFile)};
+                          columnsFromFile(trace, row)};
     }
 }
 
@@ -169,7 +174,54 @@ void addLine(LayoutScan& scan, const LoadTrace& trace, const Line& line) {
     }
 }
 
+// The trace places the bytes of a line ended by its CR once the load has
+// taken that CR: a cell's place is told as the cell is read, a skip's once it
+// ends.
+bool loadHasPassed(const Line& line, const LoadTrace& soFar) {
+    return line.start + line.length < soFar.consumed;
+}
+
+void addFirstWaitingLine(LayoutScan& scan, const LoadTrace& soFar) {
+    WaitingLineQueue& waiting = scan.waiting;
+    addLine(scan, soFar, waiting.lines[waiting.first]);
+    waiting.first = (waiting.first + 1) % waiting.lines.size();
+    --waiting.count;
+}
+
+void addWaitingLines(LayoutScan& scan, const LoadTrace& soFar, bool loadDone) {
+    const WaitingLineQueue& waiting = scan.waiting;
+    while (waiting.count > 0 && (loadDone || loadHasPassed(waiting.lines[waiting.first], soFar))) {
+        addFirstWaitingLine(scan, soFar);
+    }
+}
+
 }  // namespace
+
+void scanByteOfLoad(LayoutScan& scan, const LoadTrace& soFar, std::uint8_t byte) {
+    addWaitingLines(scan, soFar, false);
+    std::optional<Line> ended = splitByte(scan.splitter, byte);
+    if (!ended) {
+        return;
+    }
+    WaitingLineQueue& waiting = scan.waiting;
+    if (waiting.count == waiting.lines.size()) {
+        // Never with the load's reader (see WaitingLines); were it to read
+        // further ahead, the oldest line is told with the trace so far.
+        addFirstWaitingLine(scan, soFar);
+    }
+    waiting.lines[(waiting.first + waiting.count) % waiting.lines.size()] = *ended;
+    ++waiting.count;
+}
+
+void endLoad(LayoutScan& scan, const LoadTrace& trace) {
+    addWaitingLines(scan, trace, true);
+    // A row found while the load went on may have been read only in part.
+    for (std::size_t row = 0; row < scan.rows.size(); ++row) {
+        if (scan.rows[row].reached) {
+            scan.rows[row].columnsFromFile = columnsFromFile(trace, row);
+        }
+    }
+}
 
 void scanByte(LayoutScan& scan, const LoadTrace& trace, std::uint8_t byte) {
     if (std::optional<Line> ended = splitByte(scan.splitter, byte)) {

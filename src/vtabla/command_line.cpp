@@ -67,12 +67,12 @@ int writeTable(Writer& out, Writer& errors, const SubstitutionTable& table) {
     return finish(out, errors, StatusDone);
 }
 
-int check(std::string_view fileName, const LoadedTable& loaded, Writer& out, Writer& errors) {
-    LayoutScan scan;
-    if (!scanOrReport(fileName, errors, loaded.trace, scan)) {
+int check(std::string_view fileName, Writer& out, Writer& errors) {
+    CheckedTable checked;
+    if (!loadAndScanOrReport(fileName, errors, checked)) {
         return StatusTrouble;
     }
-    bool passed = putCheckReport(out, fileName, scan, loaded.table);
+    bool passed = putCheckReport(out, fileName, checked.scan, checked.loaded.table);
     return finish(out, errors, passed ? StatusDone : StatusFound);
 }
 
@@ -103,12 +103,12 @@ int invert(std::string_view fileName, const SubstitutionTable& table, Writer& ou
 
 // The subcommands that read a table file; the load is the same for all three.
 int runOnTableFile(const CommandLine& line, Writer& out, Writer& errors) {
+    if (line.subcommand == Subcommand::check) {
+        return check(line.file, out, errors);
+    }
     LoadedTable loaded;
     if (!loadOrReport(line.file, errors, loaded)) {
         return StatusTrouble;
-    }
-    if (line.subcommand == Subcommand::check) {
-        return check(line.file, loaded, out, errors);
     }
     if (line.subcommand == Subcommand::invert) {
         return invert(line.file, loaded.table, out, errors);

@@ -31,6 +31,7 @@ public:
 
     FileOpen openForReading(std::string_view name) override {
         openedName = std::string(name);
+        ++opens;
         if (openFailure) {
             return {*openFailure, -1, openRefusedAsNoRegularFile};
         }
@@ -59,6 +60,10 @@ public:
     }
 
     std::string openedName;
+    int opens = 0;
+
+    // How far into the content the reads have got.
+    std::size_t bytesServed() const { return offset; }
 
 private:
     std::size_t offset = 0;

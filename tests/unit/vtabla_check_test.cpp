@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -10,6 +11,7 @@
 #include "fake_file_port.hpp"
 #include "test_files.hpp"
 #include "vtabla/check.hpp"
+#include "vtabla/file_access.hpp"
 
 namespace vtabla {
 
@@ -33,29 +35,38 @@ struct Checked {
     vigenere::SubstitutionTable table;
     LoadTrace trace;
     LayoutScan scan;
-    std::size_t bytesScanned = 0;
+    std::size_t bytesRead = 0;  // of the file, in all
+    int opens = 0;
 };
 
-// As the tool reads a file: the loader's load with its trace, then the file
-// again byte by byte while the scan wants more, and the end of the file only
-// when it was reached.
-Checked checkOf(const std::string& file) {
-    Checked checked;
+// As the tool reads a file: in one pass, the load with its trace and the
+// scan beside it, served in reads of at most `readLimit` bytes.
+Checked checkOf(const std::string& file, std::size_t readLimit = 128) {
     vigenere::testing::FakeFilePort files;
     files.content = file;
-    EXPECT_EQ(vigenere::loadSubstitutionTable(checked.table, files, checked.trace).code,
-              vigenere::Success);
+    files.readLimit = readLimit;
+    CheckedTable checked;
+    EXPECT_EQ(loadAndScan(files, "table.dat", checked).code, vigenere::Success);
+    EXPECT_TRUE(files.closed);
+    return {checked.loaded.table, checked.loaded.trace, checked.scan, files.bytesServed(),
+            files.opens};
+}
+
+// The scan as it would be made after the load, from the whole trace, byte by
+// byte while it wants more: what the one pass must come to.
+LayoutScan scanAfterTheLoad(const std::string& file, const LoadTrace& trace) {
+    LayoutScan scan;
+    endLoad(scan, trace);
     for (char c : file) {
-        if (!scanNeedsMore(checked.scan, checked.trace)) {
-            return checked;
+        if (!scanNeedsMore(scan, trace)) {
+            return scan;
         }
-        scanByte(checked.scan, checked.trace, static_cast<std::uint8_t>(c));
-        ++checked.bytesScanned;
+        scanByte(scan, trace, static_cast<std::uint8_t>(c));
     }
-    if (scanNeedsMore(checked.scan, checked.trace)) {
-        endScan(checked.scan, checked.trace);
+    if (scanNeedsMore(scan, trace)) {
+        endScan(scan, trace);
     }
-    return checked;
+    return scan;
 }
 
 LayoutScan scanOf(const std::string& file) { return checkOf(file).scan; }
@@ -194,22 +205,61 @@ TEST(LayoutScan, RowsShiftedByAShortLineStartOneLineLower) {
     EXPECT_FALSE(scan.rows[25].reached);
 }
 
-TEST(LayoutScan, StopsReadingOnceTheLoadAndThe26thLineAreDone) {
+TEST(LayoutScan, ReadsTheFileOnceAndStopsOnceTheLoadAndThe26thLineAreDone) {
     std::string file = rectaLines(0, 26) + std::string(100000, 'x');
-    EXPECT_EQ(checkOf(file).bytesScanned, rectaLines(0, 26).size());
+    Checked checked = checkOf(file);
+    EXPECT_EQ(checked.opens, 1);
+    EXPECT_LE(checked.bytesRead, rectaLines(0, 26).size() + vigenere::TextFileReader::BlockSize);
 }
 
-TEST(LayoutScan, KeepsTheFirstProblemsAndCountsTheRest) {
-    // 400 empty lines: each row takes 13 of them and skips one more, and every
-    // line the load reaches is short.
-    std::string file;
-    for (int line = 0; line < 400; ++line) {
-        file += "\r\n";
+// A 0x1A after row Z's cells ends the load there, while the scan reads line
+// 26 on to its end, from the same open file, and no further.
+std::string lateSubInLine26() {
+    std::string lines;
+    for (int line = 0; line < 100; ++line) {
+        lines += "later\r\n";
     }
-    LayoutScan scan = scanOf(file);
-    EXPECT_EQ(scan.problemCount, KeptProblems);
-    EXPECT_EQ(scan.problemCount + scan.problemsNotKept, 26u * 14u);
-    EXPECT_EQ(scan.problemsInFirstLines, 26u);
+    return rectaLines(0, 25) + rectaLine(25) + Sub + std::string(5000, 'x') + "\r\n" + lines;
+}
+
+TEST(LayoutScan, ReadsOnPastTheLoadAsFarAsTheLinesMatter) {
+    std::string file = lateSubInLine26();
+    Checked checked = checkOf(file);
+    EXPECT_EQ(checked.opens, 1);
+    EXPECT_EQ(checked.trace.consumed, 25u * 28 + 26);
+    EXPECT_GE(checked.bytesRead, checked.trace.consumed + 5003);
+    EXPECT_LT(checked.bytesRead, file.size());
+    ASSERT_EQ(checked.scan.problemCount, 1u);
+    EXPECT_TRUE((Expected{K::endOfFileByteLate, 26, 27, 1, Landing::notRead, 'A', 'A'} ==
+                 checked.scan.problems[0]))
+        << checked.scan.problems[0];
+}
+
+// Each failure is told for the operation it happened in, whether the load
+// or the scan after it met it.
+TEST(LayoutScan, TellsTheFailedOperation) {
+    struct Case {
+        const char* name;
+        std::size_t failingRead;  // the load takes the first 6 reads
+        std::optional<vigenere::ResultCode> closeFailure;
+        vigenere::FileOperation operation;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"read in the load", 3, std::nullopt, vigenere::FileOperation::read},
+             {"read after the load", 9, std::nullopt, vigenere::FileOperation::read},
+             {"close", 0, 162, vigenere::FileOperation::close},
+         }) {
+        vigenere::testing::FakeFilePort files;
+        files.content = lateSubInLine26();
+        files.failingRead = c.failingRead;
+        files.readFailure = 30;
+        files.closeFailure = c.closeFailure;
+        CheckedTable checked;
+        FileFailure failure = loadAndScan(files, "table.dat", checked);
+        EXPECT_EQ(failure.code, c.closeFailure.value_or(30)) << c.name;
+        EXPECT_EQ(failure.operation, c.operation) << c.name;
+        EXPECT_TRUE(files.closed) << c.name;
+    }
 }
 
 // The lines held against the loader's own trace: every cell of the trace is
@@ -253,11 +303,37 @@ std::uint64_t offsetOf(const LineProblem& problem, const std::vector<std::uint64
     return starts[problem.line] + problem.byte - 1;
 }
 
+// Scans of the same file are equal in all they report.
+void expectSameScan(const LayoutScan& a, const LayoutScan& b, int round) {
+    ASSERT_EQ(a.problemCount, b.problemCount) << "round " << round;
+    EXPECT_EQ(a.problemsNotKept, b.problemsNotKept) << "round " << round;
+    EXPECT_EQ(a.problemsInFirstLines, b.problemsInFirstLines) << "round " << round;
+    for (std::size_t i = 0; i < a.problemCount; ++i) {
+        const LineProblem& p = a.problems[i];
+        const LineProblem& q = b.problems[i];
+        EXPECT_TRUE(p.kind == q.kind && p.line == q.line && p.byte == q.byte &&
+                    p.count == q.count && p.atEndOfFile == q.atEndOfFile &&
+                    p.place.landing == q.place.landing && p.place.row == q.place.row &&
+                    p.place.column == q.place.column)
+            << "round " << round << ", problem " << i << ": " << p << " against " << q;
+    }
+    for (std::size_t row = 0; row < 26; ++row) {
+        const RowOrigin& r = a.rows[row];
+        const RowOrigin& o = b.rows[row];
+        EXPECT_TRUE(r.reached == o.reached && r.line == o.line && r.byte == o.byte &&
+                    r.offset == o.offset && r.columnsFromFile == o.columnsFromFile)
+            << "round " << round << ", row " << row;
+    }
+}
+
 TEST(LayoutScan, AgreesWithTheLoadersTraceOnRandomFiles) {
     std::mt19937 random(20261222);
     for (int round = 0; round < 2000; ++round) {
         std::string file = randomFile(random);
-        Checked checked = checkOf(file);
+        // Reads of every size up to a whole block, and blocks split anywhere.
+        Checked checked =
+            checkOf(file, round % 3 == 0 ? 128u : 1u + static_cast<std::size_t>(round % 131));
+        expectSameScan(checked.scan, scanAfterTheLoad(file, checked.trace), round);
         const LoadTrace& trace = checked.trace;
         const LayoutScan& scan = checked.scan;
         std::vector<std::uint64_t> starts = lineStarts(file);
