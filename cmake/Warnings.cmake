@@ -13,10 +13,13 @@ target_compile_options(vigenere_warnings INTERFACE
     -Wimplicit-fallthrough
     $<$<BOOL:${VIGENERE_WERROR}>:-Werror>)
 
-# Options of the program's own code (not of the tests). No run-time type
+# Options of the project's own code (not of the tests). No run-time type
 # information: nothing asks for it, and without it the program needs no symbol
 # of the C++ runtime library, so that library is not even loaded at start-up.
 # (The sanitizer presets leave out UBSan's vptr check, the one check that
-# needs that information.)
+# needs that information.) No exceptions: nothing throws, and without them a
+# destructor on the way out of a call needs no unwinding code, which would
+# bring in the runtime's personality routine and the unwinder (libstdc++ and
+# libgcc_s) for that alone.
 add_library(vigenere_program_options INTERFACE)
-target_compile_options(vigenere_program_options INTERFACE -fno-rtti)
+target_compile_options(vigenere_program_options INTERFACE -fno-rtti -fno-exceptions)

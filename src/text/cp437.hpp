@@ -127,6 +127,10 @@ constexpr char32_t takeSourceCharacter(std::string_view utf8, std::size_t& i) {
     return codePoint;
 }
 
+// Not constexpr, so that a call in a constant evaluation stops the build and
+// names the reason; the build has no exceptions to throw one with.
+void aCharacterOfThisTextHasNoCodePage437Byte();
+
 // UTF-8 text in the program's source turned into code page 437 bytes when the
 // program is built, each character through `byteOf`; a character it has no
 // byte for stops the build.
@@ -136,7 +140,7 @@ consteval ShortText cp437TextVia(std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         std::optional<std::uint8_t> byte = byteOf(takeSourceCharacter(utf8, i));
         if (!byte) {
-            throw "a character of this text has no code page 437 byte";
+            aCharacterOfThisTextHasNoCodePage437Byte();
         }
         text = concat(text, shortTextFrom(*byte));
     }
