@@ -26,6 +26,12 @@ namespace {
 
 using namespace vigenere;
 
+// The bytes a line holds once it has been typed: the letters that code page
+// 437 lacks arrive as their nearest glyphs.
+consteval ShortText typedCp437Text(std::string_view utf8) {
+    return cp437TextVia<cp437ByteOfTypedCharacter>(utf8);
+}
+
 // Capitals, accents of every kind (ő and ű included), digits and punctuation.
 constexpr ShortText MixedLine = typedCp437Text(
     "Árvíztűrő tükörfúrógép! Öt szép szűzlány őrült írót nyúz, és a bűvös kőfejtő "

@@ -2,10 +2,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "text/cp437.hpp"
-#include "text/short_text.hpp"
 
 namespace vigenere {
 
@@ -33,12 +31,6 @@ constexpr std::optional<std::uint8_t> cp437ByteOfTypedCharacter(char32_t codePoi
         default:
             return cp437ByteOfGlyph(codePoint);
     }
-}
-
-// The bytes a line holds once it has been typed: the letters that code page
-// 437 lacks arrive as their nearest glyphs (for tests and benchmarks).
-consteval ShortText typedCp437Text(std::string_view utf8) {
-    return cp437TextVia<cp437ByteOfTypedCharacter>(utf8);
 }
 
 }  // namespace vigenere
