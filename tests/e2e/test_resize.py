@@ -48,12 +48,6 @@ class ResizeTest(unittest.TestCase):
         wait_until(lambda: run.tmux("display-message", "-p", "#{window_width}").strip()
                    == str(cols))
 
-    def type(self, run, text):
-        """Types `text` (letters) and waits for its last echo."""
-        before = run.cursor()
-        run.send_text(text)
-        wait_until(lambda: run.cursor() != before)
-
     def assert_shows(self, run, line, width, what):
         def holds():
             return shows_line(run.screen(), run.cursor(), line, width)

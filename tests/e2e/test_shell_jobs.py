@@ -205,7 +205,8 @@ class ShellJobs(unittest.TestCase):
         self.pane.wait_for_text(PLAINTEXT_PROMPT)
         pid = self.program_pid()
         self.pane.send_text("al")
-        self.pane.wait_for_text("al")
+        # The echo on the line's own row, not "al" anywhere (a path, the shell's lines).
+        self.pane.wait_rows(1, ["al"], cursor=(2, 1))
         os.kill(pid, signal.SIGTSTP)
         self.pane.wait_for_text("Stopped")
         raw_file = os.path.join(self.workdir, ".raw")
