@@ -30,35 +30,38 @@ constexpr std::optional<char32_t> hungarianLetterShownAs(std::uint8_t cp437Byte)
     return std::nullopt;
 }
 
-// An iconv conversion. Closed by hand rather than by a destructor: iconv()
-// may in C++'s view throw, and a destructor to run then would bring the C++
-// runtime library into the program for the sake of this one start-up step.
-struct Converter {
-    iconv_t cd;
+// An iconv conversion, closed when it goes out of scope.
+class Converter {
+public:
+    explicit Converter(iconv_t opened) : cd_(opened) {}
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    ~Converter() {
+        if (usable()) {
+            iconv_close(cd_);
+        }
+    }
 
-    bool usable() const { return cd != reinterpret_cast<iconv_t>(-1); }
+    bool usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
     // The whole input converted, or nothing; `out` receives at most its size.
     std::optional<std::size_t> convert(const char* input, std::size_t size, char* out,
                                        std::size_t room) const {
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state each time
-        char* in = const_cast<char*>(input);            // iconv's prototype, not a write
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state each time
+        char* in = const_cast<char*>(input);             // iconv's prototype, not a write
         char* next = out;
         std::size_t inLeft = size;
         std::size_t outLeft = room;
-        if (iconv(cd, &in, &inLeft, &next, &outLeft) == static_cast<std::size_t>(-1) ||
+        if (iconv(cd_, &in, &inLeft, &next, &outLeft) == static_cast<std::size_t>(-1) ||
             inLeft != 0) {
             return std::nullopt;
         }
         return static_cast<std::size_t>(next - out);
     }
-};
 
-void close(Converter converter) {
-    if (converter.usable()) {
-        iconv_close(converter.cd);
-    }
-}
+private:
+    iconv_t cd_;
+};
 
 std::array<char, 4> codePointBytes(char32_t codePoint) {
     return {static_cast<char>(codePoint & 0xFF), static_cast<char>((codePoint >> 8) & 0xFF),
@@ -192,9 +195,6 @@ std::optional<SingleByteCharset> singleByteCharsetNamed(const char* codeset) {
     if (toCharset.usable() && fromCharset.usable() && approximating.usable()) {
         charset = tablesOf(toCharset, fromCharset, approximating);
     }
-    close(toCharset);
-    close(fromCharset);
-    close(approximating);
     return charset;
 }
 
