@@ -155,7 +155,7 @@ consteval std::string_view showableText(std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t codePoint = takeSourceCharacter(utf8, i);
         if (codePoint >= 0x80 && !cp437ByteShowing(codePoint)) {
-            throw "a character of this text has no code page 437 glyph";
+            aCharacterOfThisTextHasNoCodePage437Byte();
         }
     }
     return utf8;
