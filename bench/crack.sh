@@ -39,6 +39,7 @@ done
 echo "== solved fractions, timing ($per_cell ciphertexts a cell)"
 "$build/vfejt_crack_bench" --hu "$results/hu.held" --en "$results/en.held" --per-cell "$per_cell" \
     --word-samples $((per_cell * 4)) --timing-samples 200 --threads "$(nproc)" "${words[@]}" \
+    --failures "$results/crack-failures.txt" \
     --out "$results/crack.json"
 
 echo "== memory and --jobs scaling"

@@ -8,7 +8,12 @@
 //   crack_bench --hu FILE --en FILE [--per-cell K] [--seed S] [--threads T]
 //               [--words FILE...] [--timing-samples N] [--max-n N] [--no-anchors]
 //               [--penalty NATS] [--word-penalty NATS] [--perturbed-seeds N] [--perturbations N]
-//               [--intensified-lengths N] [--intensified N] --out FILE.json
+//               [--intensified-lengths N] [--intensified N] [--rescored-in-words N]
+//               [--climbed-in-words N] [--letters-tried-in-words N] [--unknown-charge NATS]
+//               [--climbed-below LETTERS_PER_KEY_LETTER] [--failures FILE] --out FILE.json
+//
+// --failures writes one line per ciphertext ours failed on: the cell, the
+// plaintext, what came out, the keys and their scores (to look at, not counted).
 //
 // FILE holds folded letters, one document a line (data/language/make_models.py
 // --text LANG held-out). A ciphertext is solved when at least 95 % of the
@@ -23,6 +28,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <numeric>
 #include <random>
 #include <string>
@@ -216,7 +222,7 @@ struct Cell {
 };
 
 struct Options {
-    std::string hu, en, out;
+    std::string hu, en, out, failures;
     int perCell = 40, wordSamples = 200, timingSamples = 200;
     unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     std::uint64_t seed = 2026;
@@ -243,6 +249,7 @@ int main(int argc, char** argv) {
         {"--hu", [&](const std::string& v) { options.hu = v; }},
         {"--en", [&](const std::string& v) { options.en = v; }},
         {"--out", [&](const std::string& v) { options.out = v; }},
+        {"--failures", [&](const std::string& v) { options.failures = v; }},
         {"--per-cell", [&](const std::string& v) { options.perCell = std::stoi(v); }},
         {"--word-samples", [&](const std::string& v) { options.wordSamples = std::stoi(v); }},
         {"--timing-samples", [&](const std::string& v) { options.timingSamples = std::stoi(v); }},
@@ -258,6 +265,16 @@ int main(int argc, char** argv) {
          [&](const std::string& v) { search.perturbationsPerLength = std::stoi(v); }},
         {"--intensified-lengths",
          [&](const std::string& v) { search.intensifiedLengths = std::stoi(v); }},
+        {"--rescored-in-words",
+         [&](const std::string& v) { search.rescoredInWords = std::stoul(v); }},
+        {"--climbed-in-words",
+         [&](const std::string& v) { search.climbedInWords = std::stoul(v); }},
+        {"--letters-tried-in-words",
+         [&](const std::string& v) { search.lettersTriedInWords = std::stoul(v); }},
+        {"--climbed-below",
+         [&](const std::string& v) { search.climbedBelowLettersPerKeyLetter = std::stoul(v); }},
+        {"--unknown-charge",
+         [&](const std::string& v) { search.unknownLetterCharge = std::stod(v); }},
         {"--intensified",
          [&](const std::string& v) { search.intensifiedPerturbations = std::stoi(v); }},
     };
@@ -324,6 +341,19 @@ int main(int argc, char** argv) {
         }
     }
 
+    std::ofstream failures;
+    if (!options.failures.empty()) {
+        failures.open(options.failures);
+    }
+    std::mutex failuresLock;
+    auto text = [](const Letters& letters) {
+        std::string s;
+        for (std::uint8_t l : letters) {
+            s += static_cast<char>('A' + l);
+        }
+        return s;
+    };
+
     // Every sample is drawn from its own generator, so the figures do not depend on the threads.
     std::atomic<std::size_t> next{0};
     std::size_t total = grid.size();
@@ -364,11 +394,22 @@ int main(int argc, char** argv) {
                     cell.ours += right;
                     if (!right && !found.empty() && cell.keyLength != 0) {
                         // A miss of the search, not of the model: the true key scores higher.
-                        double trueScore = -CostUnit * static_cast<double>(textCost(
-                                                           plain, languageModel(language))) -
+                        long charge = std::lround(options.settings.unknownLetterCharge / CostUnit);
+                        double trueScore = -CostUnit * static_cast<double>(textCostInWords(
+                                                           plain, languageModel(language),
+                                                           wordModel(language), charge)) -
                                            options.settings.penaltyPerKeyLetter *
                                                static_cast<double>(cell.keyLength);
                         cell.searchMisses += trueScore > found[0].score;
+                        if (failures.is_open()) {
+                            std::lock_guard<std::mutex> lock(failuresLock);
+                            failures << cell.language << ' ' << cell.table << " N=" << cell.length
+                                     << " L=" << cell.keyLength << ' ' << text(plain) << ' '
+                                     << text(decryptLetters(cipher, found[0].key, columns)) << ' '
+                                     << text(key) << ' ' << text(found[0].key) << ' '
+                                     << languageModel(found[0].language).code << ' ' << trueScore
+                                     << ' ' << found[0].score << '\n';
+                        }
                     }
                     cell.languageRight += !found.empty() && found[0].language == language;
                     if (options.anchors && cell.keyLength != 0) {

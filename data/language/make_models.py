@@ -71,6 +71,16 @@ def fold(text):
     return "".join(FOLD.get(char, "") for char in text)
 
 
+APOSTROPHES = "'’"  # inside a word: "don't" is one word, DONT
+
+
+def fold_words(text):
+    """The folded words of a text, one space between words: a word is a run of
+    characters that yield letters (apostrophes within it dropped)."""
+    words = re.split("[^" + re.escape("".join(FOLD)) + "]+", re.sub("[" + APOSTROPHES + "]", "", text))
+    return " ".join(fold(word) for word in words if word)
+
+
 # ---- Hungarian: the help pages' prose -------------------------------------
 
 PROSE_CLASSES = {"paragraph", "listitem", "embedded", "notetext", "howtogetheader",
@@ -151,7 +161,7 @@ def hungarian_prose(paragraph):
         if any(c.isupper() for c in word[1:]):
             continue  # CamelCase identifiers and product names
         kept.append(word)
-    return fold(" ".join(kept))
+    return fold_words(" ".join(kept))
 
 
 def hungarian_documents():
@@ -162,7 +172,7 @@ def hungarian_documents():
         parser = HelpProse()
         with open(path, encoding="utf-8", errors="replace") as page:
             parser.feed(page.read())
-        yield "".join(hungarian_prose(p) for p in parser.paragraphs)
+        yield " ".join(filter(None, (hungarian_prose(p) for p in parser.paragraphs)))
 
 
 # ---- English: the fortunes ------------------------------------------------
@@ -178,7 +188,7 @@ def english_documents():
         with open(path, encoding="utf-8", errors="replace") as source:
             text = re.sub(r".\x08", "", source.read())  # overstriking
         for fortune in re.split(r"^%\s*$", text, flags=re.M):
-            yield fold(fortune)
+            yield fold_words(fortune)
 
 
 DOCUMENTS = {"hu": hungarian_documents, "en": english_documents}
@@ -228,7 +238,7 @@ def witten_bell(counts, order, lower):
 def build_model(documents):
     counts = {n: [0] * (LETTERS ** n) for n in range(1, 5)}
     for document in documents:
-        codes = [ord(c) - 65 for c in document]
+        codes = [ord(c) - 65 for c in document if c != " "]
         for n in range(1, 5):
             table = counts[n]
             index = 0
@@ -263,6 +273,28 @@ def write_model(path, letter_counts, models):
             out.write(cost_bytes(models[order]))
 
 
+WORD_TABLE_LEAST = 2  # words seen fewer times are left out (names, typing errors)
+
+
+def word_costs(documents):
+    """-ln P of each word seen at least WORD_TABLE_LEAST times, in sixteenths of
+    a nat, P its share of all the words of the documents; the most common first."""
+    counts = {}
+    for document in documents:
+        for word in document.split():
+            counts[word] = counts.get(word, 0) + 1
+    total = sum(counts.values())
+    kept = sorted((w for w, n in counts.items() if n >= WORD_TABLE_LEAST),
+                  key=lambda w: (-counts[w], w))
+    return [(w, min(255, round(-math.log(counts[w] / total) * SCALE))) for w in kept]
+
+
+def write_words(path, costs):
+    with open(path, "w", encoding="ascii") as out:
+        for word, cost in costs:
+            out.write(f"{word} {cost}\n")
+
+
 def write_fold(path):
     with open(path, "w", encoding="ascii") as out:
         out.write("# Code points (hex) that yield a letter, and the letter; all others yield none.\n")
@@ -283,11 +315,13 @@ def main():
         if language not in DOCUMENTS or part not in ("training", "held-out", "dev", "dev-training"):
             parser.error("--text takes hu|en and training|held-out|dev|dev-training")
         for document in split_documents(language, part):
-            sys.stdout.write(document + "\n")
+            sys.stdout.write(document.replace(" ", "") + "\n")
         return
     for language in ("hu", "en"):
-        letters, models = build_model(split_documents(language, "dev-training" if args.dev else "training"))
+        documents = list(split_documents(language, "dev-training" if args.dev else "training"))
+        letters, models = build_model(documents)
         write_model(os.path.join(args.out, f"{language}.model"), letters, models)
+        write_words(os.path.join(args.out, f"{language}.words"), word_costs(documents))
         print(f"{language}: {sum(letters)} training letters", file=sys.stderr)
     write_fold(os.path.join(args.out, "fold.txt"))
 

@@ -1,6 +1,7 @@
 #include "vfejt/crack_search.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numeric>
 #include <string>
@@ -185,6 +186,18 @@ public:
     long cost() const { return cost_; }
     const std::vector<std::uint8_t>& key() const { return key_; }
 
+    // The cost of the whole decryption with each letter at key position p,
+    // the other positions as they are.
+    std::array<long, AlphabetSize> costsAt(std::size_t p) {
+        std::array<long, AlphabetSize> candidate = windowCostsOf(p);
+        long others = cost_ - candidate[key_[p]];
+        for (long& cost : candidate) {
+            cost += others;
+        }
+        placeColumn(p, key_[p]);
+        return candidate;
+    }
+
 private:
     std::size_t letterCount(std::size_t p) const {
         return (plain_.size() - p + length_ - 1) / length_;
@@ -254,7 +267,9 @@ private:
         plain_[i] = kept;
     }
 
-    bool improvePosition(std::size_t p) {
+    // The cost of the windows that hold a letter of key position p, for each
+    // letter there (the column is left as the last letter tried).
+    std::array<long, AlphabetSize> windowCostsOf(std::size_t p) {
         std::array<long, AlphabetSize> candidate{};
         if (length_ >= 4) {
             // No window holds two letters of one key position: each letter's
@@ -278,6 +293,11 @@ private:
                 candidate[k] = windowsCost(p);
             }
         }
+        return candidate;
+    }
+
+    bool improvePosition(std::size_t p) {
+        std::array<long, AlphabetSize> candidate = windowCostsOf(p);
         std::uint8_t bestLetter = key_[p];
         for (std::size_t k = 0; k < AlphabetSize; ++k) {
             if (candidate[k] < candidate[bestLetter]) {
@@ -446,8 +466,23 @@ public:
             offer(search.key, search.language, search.cost);
         }
         tryWordKeys();
-        std::sort(found_.begin(), found_.end(),
-                  [](const KeyCandidate& a, const KeyCandidate& b) { return a.score > b.score; });
+        auto better = [](const KeyCandidate& a, const KeyCandidate& b) {
+            return a.score > b.score;
+        };
+        std::sort(found_.begin(), found_.end(), better);
+        found_.resize(std::min(found_.size(),
+                               std::max(request_.candidates, request_.settings.rescoredInWords)));
+        rescoreInWords();
+        std::sort(found_.begin(), found_.end(), better);
+        for (std::size_t c = 0; c < std::min(found_.size(), request_.settings.climbedInWords);
+             ++c) {
+            // With letters enough for each key letter the letter model is seldom wrong.
+            if (request_.ciphertext.size() <
+                request_.settings.climbedBelowLettersPerKeyLetter * found_[c].key.size()) {
+                climbInWords(found_[c].key, found_[c].language);
+            }
+        }
+        std::sort(found_.begin(), found_.end(), better);
         if (found_.size() > request_.candidates) {
             found_.resize(request_.candidates);
         }
@@ -586,6 +621,72 @@ private:
         }
     }
 
+    // The candidates' decryptions read as words: the key's charge stays.
+    void rescoreInWords() {
+        long charge = std::lround(request_.settings.unknownLetterCharge / CostUnit);
+        for (KeyCandidate& candidate : found_) {
+            double logLikelihood =
+                -CostUnit *
+                static_cast<double>(textCostInWords(
+                    decryptLetters(request_.ciphertext, candidate.key, *request_.columns),
+                    languageModel(candidate.language), wordModel(candidate.language), charge));
+            candidate.score += logLikelihood - candidate.logLikelihood;
+            candidate.logLikelihood = logLikelihood;
+        }
+    }
+
+    // A key changed a letter at a time while its decryption reads better as
+    // words: the letter model's best can lie a letter away from a key whose
+    // text is plainly words (a name, a rare word the letters do not favour).
+    // Each position tries only the letters the letter model likes best there.
+    void climbInWords(std::vector<std::uint8_t> key, Language language) {
+        const LanguageModel& model = languageModel(language);
+        const WordModel& words = wordModel(language);
+        const ColumnInverse& columns = *request_.columns;
+        std::span<const std::uint8_t> cipher = request_.ciphertext;
+        long charge = std::lround(request_.settings.unknownLetterCharge / CostUnit);
+        KeyClimber letters(cipher, columns, model, key.size());
+        letters.setKey(key);
+        std::vector<std::uint8_t> plain = decryptLetters(cipher, key, columns);
+        long cost = textCostInWords(plain, model, words, charge);
+        bool changed = false;
+        auto place = [&](std::size_t p, std::uint8_t letter) {
+            for (std::size_t i = p; i < plain.size(); i += key.size()) {
+                plain[i] = columns.plainOf[letter][cipher[i]];
+            }
+        };
+        std::size_t tried = std::min<std::size_t>(request_.settings.lettersTriedInWords, 25);
+        for (bool improved = true; improved;) {
+            improved = false;
+            for (std::size_t p = 0; p < key.size(); ++p) {
+                std::array<long, AlphabetSize> letterCosts = letters.costsAt(p);
+                letterCosts[key[p]] = std::numeric_limits<long>::max();  // not a change
+                std::array<std::uint8_t, AlphabetSize> order;
+                std::iota(order.begin(), order.end(), std::uint8_t{0});
+                std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(tried),
+                                  order.end(), [&](std::uint8_t a, std::uint8_t b) {
+                                      return letterCosts[a] < letterCosts[b];
+                                  });
+                std::uint8_t kept = key[p];
+                for (std::size_t t = 0; t < tried; ++t) {
+                    place(p, order[t]);
+                    if (long trial = textCostInWords(plain, model, words, charge); trial < cost) {
+                        cost = trial;
+                        key[p] = order[t];
+                    }
+                }
+                place(p, key[p]);
+                if (key[p] != kept) {
+                    letters.perturb(p, key[p]);
+                    improved = changed = true;
+                }
+            }
+        }
+        if (changed) {
+            offer(key, language, cost);
+        }
+    }
+
     const std::vector<std::uint8_t>& pairCosts(Language language) {
         auto& costs = pairCosts_[static_cast<std::size_t>(language)];
         if (costs.empty()) {
@@ -611,6 +712,29 @@ private:
 
 long textCost(std::span<const std::uint8_t> letters, const LanguageModel& model) {
     return windowsCostFrom(letters.data(), 0, letters.size(), model);
+}
+
+long textCostInWords(std::span<const std::uint8_t> letters, const LanguageModel& model,
+                     const WordModel& words, long unknownCharge) {
+    // cheapest[i]: the cheapest split of the first i letters.
+    std::vector<long> cheapest(letters.size() + 1, std::numeric_limits<long>::max());
+    cheapest[0] = 0;
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        long here = cheapest[i];
+        long alone = here + windowCost(letters.data(), i, model) + unknownCharge;
+        cheapest[i + 1] = std::min(cheapest[i + 1], alone);
+        WordModel::Walk walk;
+        for (std::size_t end = i; end < letters.size(); ++end) {
+            WordModel::Step step = words.next(walk, letters[end]);
+            if (!step.found) {
+                break;
+            }
+            if (step.cost != WordModel::NotAWord) {
+                cheapest[end + 1] = std::min(cheapest[end + 1], here + step.cost);
+            }
+        }
+    }
+    return cheapest.back();
 }
 
 std::vector<std::uint8_t> decryptLetters(std::span<const std::uint8_t> ciphertext,

@@ -8,6 +8,7 @@
 #include "vfejt/column_inverse.hpp"
 #include "vfejt/language_model.hpp"
 #include "vfejt/word_keys.hpp"
+#include "vfejt/word_model.hpp"
 
 namespace vfejt {
 
@@ -26,6 +27,17 @@ struct SearchSettings {
     int intensifiedPerturbations = 60;  // ... get this many more
     // Word keys decrypted and scored in full, the best under the letter-pair model.
     std::size_t wordKeysScoredInFull = 64;
+    // The best keys under the letter model are scored again on the words
+    // their decryptions read as (textCostInWords), which tells apart texts
+    // that the letters alone hardly do; this many, or the candidates asked
+    // for if more.
+    std::size_t rescoredInWords = 8;
+    // The best of those then climb, a key letter at a time, on that score.
+    std::size_t climbedInWords = 2;
+    std::size_t lettersTriedInWords = 3;  // at each key position, the likeliest by the letters
+    std::size_t climbedBelowLettersPerKeyLetter = 12;  // longer texts are left as they are
+    // Nats charged for each letter outside a known word, beyond its letter cost.
+    double unknownLetterCharge = 1.0;
 };
 
 struct CrackRequest {
@@ -59,5 +71,11 @@ std::vector<std::uint8_t> decryptLetters(std::span<const std::uint8_t> ciphertex
 // The cost (in CostUnit) of letters under a model: the sum over the letters
 // of -ln P(letter | up to three letters before).
 long textCost(std::span<const std::uint8_t> letters, const LanguageModel& model);
+
+// The cost (in CostUnit) of letters read as words where they can be: the
+// cheapest split of them into known words (each at its word cost) and single
+// letters (each at its cost under the letter model, plus unknownCharge).
+long textCostInWords(std::span<const std::uint8_t> letters, const LanguageModel& model,
+                     const WordModel& words, long unknownCharge);
 
 }  // namespace vfejt

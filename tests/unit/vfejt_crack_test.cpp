@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "vfejt/crack_search.hpp"
 #include "vfejt/key_letters.hpp"
 #include "vfejt/word_keys.hpp"
+#include "vfejt/word_model.hpp"
 
 namespace vfejt {
 namespace {
@@ -213,6 +215,49 @@ TEST(Crack, CiphertextLettersReadBackAcrossBlocks) {
         for (std::size_t i = 0; i < start.size(); ++i) {
             ASSERT_EQ(start[i], letters[i]) << size << " at " << i;
         }
+    }
+}
+
+// A text read as words: known words at their costs, the letters between at
+// their letter costs plus the charge; the cheapest split wins.
+TEST(Crack, TextCostInWords) {
+    std::string table = "THE 20\nCAT 30\nTHECAT 90\nCATALOGUE 40\n";
+    WordModel words = WordModel::parse(table.data(), table.size());
+    const LanguageModel& english = languageModel(Language::English);
+    const long charge = 16;
+    auto lettersCost = [&](std::string_view text, std::size_t from) {
+        Letters letters = lettersOf(text);
+        return textCost(letters, english) - textCost(std::span(letters).first(from), english) +
+               charge * static_cast<long>(letters.size() - from);
+    };
+    struct Case {
+        std::string_view text;
+        long cost;
+    } cases[] = {
+        {"THECAT", 20 + 30},                                 // two words beat the one dearer word
+        {"THECATQX", 20 + 30 + lettersCost("THECATQX", 6)},  // letters after the words
+        {"CATALOG", 30 + lettersCost("CATALOG", 3)},         // CATALOG only begins a word
+        {"QXTHE", lettersCost("QXTHE", 0) - lettersCost("QXTHE", 2) + 20},
+    };
+    for (const Case& c : cases) {
+        Letters letters = lettersOf(c.text);
+        long expected = std::min(c.cost, lettersCost(c.text, 0));
+        EXPECT_EQ(textCostInWords(letters, english, words, charge), expected) << c.text;
+    }
+    // The shipped tables know the commonest words, and no word begins with QX.
+    for (Language language : AllLanguages) {
+        const WordModel& shipped = wordModel(language);
+        for (std::string_view common : {language == Language::English ? "THE" : "AZ"}) {
+            WordModel::Walk walk;
+            WordModel::Step step{};
+            for (std::uint8_t letter : lettersOf(common)) {
+                step = shipped.next(walk, letter);
+            }
+            EXPECT_TRUE(step.found && step.cost < 5 / CostUnit) << common;
+        }
+        WordModel::Walk walk;
+        shipped.next(walk, 'Q' - 'A');
+        EXPECT_FALSE(shipped.next(walk, 'X' - 'A').found);
     }
 }
 
