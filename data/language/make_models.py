@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Builds the letter models of Hungarian and English from Debian packages.
 
-    python3 data/language/make_models.py              # writes hu.model, en.model, fold.txt here
+    python3 data/language/make_models.py              # writes hu.model, en.model, hu.words,
+                                                      #   en.words, fold.txt here
     python3 data/language/make_models.py --text hu held-out   # prints folded letters, one
     python3 data/language/make_models.py --text en training   #   document a line
     python3 data/language/make_models.py --dev --out DIR      # models for tuning: see below
@@ -10,7 +11,8 @@ Hungarian running text comes from libreoffice-help-hu (MPL-2.0), English from
 fortunes (BSD); see README.md beside this script. Only derived counts are
 written into the tree, never the texts. Every tenth document (in sorted order)
 is held out: the models never see it, and benchmarks measure on it. Python 3's
-standard library only.
+standard library only. Beside the letter model of each language, a word table:
+the words of the same text seen at least twice, with their costs.
 
 A letter is what the program keeps of a typed character: the character is
 taken as its code page 437 byte (the Hungarian letters that the code page
