@@ -4,17 +4,19 @@
 # chi-squared), speed on one core, peak memory and --jobs scaling. Writes its
 # section of docs/performance.md and docs/crack-solved.svg.
 #
-#   bench/crack.sh [BUILD_DIR] [PER_CELL]      (default: build/bench, 100)
+#   bench/crack.sh [BUILD_DIR] [PER_CELL]      (default: build/bench, 400)
 #
 # The ciphertexts come from the held-out part of the corpora, regenerated from
 # the installed packages (libreoffice-help-hu, fortunes) at every run: no text
 # of them is in the tree. Word keys come from hunspell-hu and wamerican where
-# installed. With PER_CELL 100 the run takes about three minutes on 15 cores.
+# installed. With PER_CELL 400, which the recorded figures use (at 100 a cell
+# 99 % and 98 % are one ciphertext apart), the run takes about seven minutes
+# on 15 cores.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/bench}"
-per_cell="${2:-100}"
+per_cell="${2:-400}"
 results="$build/bench-results"
 started=$(date +%s)
 load_start="$(cut -d' ' -f1-3 /proc/loadavg)"

@@ -6,8 +6,8 @@
 #   bench/run-all.sh [BUILD_DIR]      (default: build/bench)
 #
 # The program and the floors run only in pseudo-terminals of their own, never
-# on the terminal of whoever runs this. A run takes about five minutes: about
-# three of them bench/crack.sh, which needs the corpus packages
+# on the terminal of whoever runs this. A run takes about nine minutes: about
+# seven of them bench/crack.sh, which needs the corpus packages
 # libreoffice-help-hu and fortunes (and hunspell-hu and wamerican for word
 # keys), and most of the rest the 2 x 1,000 lone-Esc samples that each wait
 # 50 ms by design.
