@@ -20,6 +20,9 @@ target_compile_options(vigenere_warnings INTERFACE
 # needs that information.) No exceptions: nothing throws, and without them a
 # destructor on the way out of a call needs no unwinding code, which would
 # bring in the runtime's personality routine and the unwinder (libstdc++ and
-# libgcc_s) for that alone.
+# libgcc_s) for that alone. The unwind tables stay (-funwind-tables, the
+# default on x86-64, said here because the tests rely on it): the loader's
+# tests and fuzzer leave a load by throwing from the failure stop they hand
+# in, through frames that hold nothing to destroy.
 add_library(vigenere_program_options INTERFACE)
-target_compile_options(vigenere_program_options INTERFACE -fno-rtti -fno-exceptions)
+target_compile_options(vigenere_program_options INTERFACE -fno-rtti -fno-exceptions -funwind-tables)
