@@ -37,6 +37,7 @@ void writeWrongArgument(std::string_view argument) {
     if (error == 0) {
         _exit(ExitStatus::Answered);
     }
+    adoptLocaleCharset();  // the version is ASCII and needed no charset until now
     writeInTerminalCharset(STDERR_FILENO, AnswerNotWrittenMessage);
     writeInTerminalCharset(STDERR_FILENO, failureReason(error));
     _exit(ExitStatus::AnswerNotWritten);

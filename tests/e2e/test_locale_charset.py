@@ -59,6 +59,8 @@ NO_TERMINAL_LINE = ("vigenere: nincs használható terminál: a párbeszéd a /d
                     "és az most nem érhető el.\n")
 WRONG_ARGUMENT_LINE = ("vigenere: nem várt argumentum: '-x' (a program argumentum nélkül fut; "
                        "súgó: vigenere --help)\n")
+ANSWER_NOT_WRITTEN_LINE = ("vigenere: a választ nem sikerült kiírni a szabványos kimenetre: "
+                           "nincs több hely az eszközön (ENOSPC).\n")
 HELP_LINES = ["Egy sor szöveget kódol egy kulccsal, egy 26-szor 26-os helyettesítő tábla",
               "a párbeszéd magyar nyelvű, és a terminálon (/dev/tty) fut."]
 
@@ -157,10 +159,11 @@ class LocaleCharsetTest(unittest.TestCase):
             with self.subTest(name):
                 cwd = self.workdir()
 
-                def run(*arguments):
+                def run(*arguments, stdout=subprocess.PIPE):
                     return subprocess.run([PROGRAM] + list(arguments), cwd=cwd, env=env,
-                                          stdin=subprocess.DEVNULL, capture_output=True,
-                                          start_new_session=True, timeout=10)
+                                          stdin=subprocess.DEVNULL, stdout=stdout,
+                                          stderr=subprocess.PIPE, start_new_session=True,
+                                          timeout=10)
 
                 helped = run("--help")
                 self.assertEqual((helped.returncode, helped.stderr), (0, b""))
@@ -170,6 +173,11 @@ class LocaleCharsetTest(unittest.TestCase):
                 refused = run("-x")
                 self.assertEqual(refused.returncode, 2)
                 self.assertEqual(refused.stderr.decode(codec), WRONG_ARGUMENT_LINE)
+                for asked in ("--help", "--version"):
+                    with open("/dev/full", "wb") as full:
+                        unwritten = run(asked, stdout=full)
+                    self.assertEqual(unwritten.returncode, 2)
+                    self.assertEqual(unwritten.stderr.decode(codec), ANSWER_NOT_WRITTEN_LINE)
                 alone = run()
                 self.assertEqual(alone.returncode, 1)
                 self.assertEqual(alone.stderr.decode(codec), NO_TERMINAL_LINE)
